@@ -1,1 +1,99 @@
 #include "core/UnitTcUtils.h"
+
+#include "paylib/rizuzuruz.h"
+#include "platform/ComputerName.h"
+#include "platform/IniFile.h"
+#include "platform/SystemLocale.h"
+
+#include <QDir>
+
+qint32 einstellungen_DialogTyp = 0;
+bool einstellungen_BetragTyp = false;
+qint32 einstellungen_BonTyp = 0;
+qint32 einstellungen_BonGroesse = 0;
+bool einstellungen_TagestransaktionenDialog = false;
+qint32 einstellungen_aufloesungModus = 0;
+QString einstellungen_Ueberweisungstext;
+QString einstellungen_ErstelltVon;
+
+QString transaktionsPfad;
+std::unique_ptr<platform::TextList> transaktionFile;
+
+namespace {
+
+QString arbeitsverzeichnis()
+{
+    const QString cwd = QDir::currentPath();
+    return cwd.isEmpty() ? QStringLiteral(".") : cwd;
+}
+
+void einstellungenLesen()
+{
+    const platform::IniFile ini(einstellungsDatei());
+    einstellungen_DialogTyp = ini.readInteger(iniSection, QStringLiteral("DialogEinstellungen"), 0);
+    einstellungen_BetragTyp = ini.readBool(iniSection, QStringLiteral("BetragModus"), false);
+    einstellungen_BonGroesse = ini.readInteger(iniSection, QStringLiteral("BonGroesse"), 80);
+    einstellungen_BonTyp = ini.readInteger(iniSection, QStringLiteral("BonTyp"), 0);
+    einstellungen_TagestransaktionenDialog = ini.readBool(iniSection, QStringLiteral("TagestransaktionenDialog"), true);
+    einstellungen_aufloesungModus = ini.readInteger(iniSection, QStringLiteral("AufloesungModus"), 0);
+    einstellungen_Ueberweisungstext = ini.readString(iniSection, QStringLiteral("Ueberweisungstext"), QString());
+    einstellungen_ErstelltVon = ini.readString(iniSection, QStringLiteral("ErstelltVon"), QString());
+}
+
+} // namespace
+
+QString GetNetBIOSComputerName()
+{
+    return platform::netbiosComputerName();
+}
+
+QString computerOrdner()
+{
+    return arbeitsverzeichnis() + QLatin1Char('/') + GetNetBIOSComputerName();
+}
+
+QString einstellungsDatei()
+{
+    return computerOrdner() + QStringLiteral("/diridavuzeru.ini");
+}
+
+QString datumText(const QDate& date)
+{
+    QString text = platform::SystemLocale::current().formatShortDate(date);
+    text.replace(QLatin1Char('/'), QLatin1Char('-'));
+    text.replace(QLatin1Char('.'), QLatin1Char('-'));
+    return text;
+}
+
+QString transaktionsDateiName(const QDate& date)
+{
+    return transaktionsPfad + QStringLiteral("Transaktion vom ") + datumText(date) + QStringLiteral(".txt");
+}
+
+void Initialisierung()
+{
+    const QString datum = datumText(QDate::currentDate());
+    transaktionFile = std::make_unique<platform::TextList>();
+    transaktionsPfad = computerOrdner() + QStringLiteral("/transaktionen/");
+
+    if (!QDir(transaktionsPfad).exists()) {
+        QDir().mkdir(computerOrdner());
+        QDir().mkdir(transaktionsPfad);
+    }
+
+    try {
+        transaktionFile->loadFromFile(transaktionsPfad + QStringLiteral("Transaktion vom ") + datum + QStringLiteral(".txt"));
+    } catch (...) {
+        // A missing or unreadable day file starts the day with an empty list.
+    }
+
+    einstellungenLesen();
+
+    SetTabletmode(einstellungen_aufloesungModus == 1 ? 1 : 0);
+}
+
+QString Info(const QString& typ, const QString& feld)
+{
+    const char16_t* answer = getinfo(libText(typ), libText(feld));
+    return answer ? QString::fromUtf16(answer) : QString();
+}

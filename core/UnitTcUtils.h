@@ -1,1 +1,53 @@
+// Process-wide settings, the day-file folder and today's day list, the link to
+// the payment library, and the shared display routines.
 #pragma once
+
+#include "platform/TextList.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+// Settings, read from the settings file by Initialisierung.
+extern qint32 einstellungen_DialogTyp;
+extern bool einstellungen_BetragTyp;
+extern qint32 einstellungen_BonTyp;
+extern qint32 einstellungen_BonGroesse;
+extern bool einstellungen_TagestransaktionenDialog;
+extern qint32 einstellungen_aufloesungModus;
+extern QString einstellungen_Ueberweisungstext;
+extern QString einstellungen_ErstelltVon;
+
+// The day-file folder; ends with a separator.
+extern QString transaktionsPfad;
+// Today's day file as lines; from the first payment on, the lines of the day
+// file last written. Freed when the main window closes.
+extern std::unique_ptr<platform::TextList> transaktionFile;
+
+// The settings file's section and keys.
+inline const QString iniSection = QStringLiteral("DiridAvuzeru");
+
+void Initialisierung();
+QString GetNetBIOSComputerName();
+
+// The per-computer folder below the current working directory, and the
+// settings file in it.
+QString computerOrdner();
+QString einstellungsDatei();
+
+// The dashed date of day-file names and lines: the short date with every "/"
+// and then every "." replaced by "-".
+QString datumText(const QDate& date);
+// transaktionsPfad + "Transaktion vom " + datumText + ".txt"
+QString transaktionsDateiName(const QDate& date);
+
+// A text as the payment library takes it: NUL-terminated UTF-16, never null.
+inline const char16_t* libText(const QString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.utf16());
+}
+
+// The payment library's answer for an information key pair, copied at once;
+// a null answer is empty.
+QString Info(const QString& typ, const QString& feld);

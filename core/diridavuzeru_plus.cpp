@@ -1,6 +1,25 @@
+// Program entry: one instance per user session. A second start hands the
+// activation message to the running instance and ends without a window; the
+// first instance creates its windows and runs the event loop until the main
+// window closes.
+#include "core/Startup.h"
+
+#include "platform/SingleInstance.h"
+
 #include <QApplication>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    registerActivationMessage();
+
+    platform::SingleInstance instance(instanceName);
+    if (!instance.isFirst()) {
+        instance.sendActivation();
+        return 0;
+    }
+
+    QObject::connect(&instance, &platform::SingleInstance::activationReceived, &app, postActivationMessage);
+    createWindows();
+    return app.exec();
 }
