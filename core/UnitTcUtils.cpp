@@ -1,11 +1,16 @@
 #include "core/UnitTcUtils.h"
 
+#include "core/UnitDialog.h"
 #include "paylib/rizuzuruz.h"
 #include "platform/ComputerName.h"
 #include "platform/IniFile.h"
+#include "platform/Modal.h"
+#include "platform/Screens.h"
 #include "platform/SystemLocale.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 
 qint32 einstellungen_DialogTyp = 0;
 bool einstellungen_BetragTyp = false;
@@ -96,4 +101,30 @@ QString Info(const QString& typ, const QString& feld)
 {
     const char16_t* answer = getinfo(libText(typ), libText(feld));
     return answer ? QString::fromUtf16(answer) : QString();
+}
+
+void Dialog(qint32 sollMonitor, qint32 TimerSec, const QString& Text)
+{
+    const bool zweiterMonitor = sollMonitor == 1
+        && Info(QStringLiteral("2monitore"), QString()) == QStringLiteral("JA")
+        && platform::Screens::monitorSizes().size() > 1;
+    formDialog->IDmonitor = zweiterMonitor ? 1 : 0;
+    formDialog->TimerSec = zweiterMonitor ? TimerSec : 0;
+    formDialog->lblMeldung->setText(Text);
+    QPalette palette = formDialog->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0x80, 0x40));
+    formDialog->setPalette(palette);
+    platform::execModal(*formDialog);
+}
+
+void tolvaShowModal(QDialog* form)
+{
+    if (einstellungen_aufloesungModus == 1) {
+        form->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    } else {
+        form->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                             | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        form->setWindowState(Qt::WindowNoState);
+    }
+    platform::execModal(*form);
 }

@@ -51,3 +51,15 @@ inline const char16_t* libText(const QString& text)
 // The payment library's answer for an information key pair, copied at once;
 // a null answer is empty.
 QString Info(const QString& typ, const QString& feld);
+
+class QDialog;
+
+// Shows Text in the message window. A payment message (sollMonitor 1) goes to
+// the second monitor when the library asks for it ("2monitore" answers "JA")
+// and a second monitor is there; only then can it close by itself after
+// TimerSec seconds.
+void Dialog(qint32 sollMonitor, qint32 TimerSec, const QString& Text);
+
+// Shows a window modally: borderless in the tablet layout, otherwise with a
+// sizeable frame in the normal window state.
+void tolvaShowModal(QDialog* form);
