@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/DeskError.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,6 @@ using platform::DeskError;
 using platform::writeFileAtomically;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 QStringList hiddenAndPlainFiles(const QString& folder)
 {

@@ -1,5 +1,6 @@
 #include "platform/DeskError.h"
 #include "platform/TextList.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,21 +14,6 @@ using platform::TextList;
 Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray utf16le(const QString& text)
 {
