@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Ansi is Windows-1252, written without a BOM; the others are written with
+// their BOM.
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// A text file as a list of lines, the form in which the desk reads and writes
+// day files and the receipt text. The list keeps the encoding it was loaded
+// with, so that a save writes the file in the form it had.
+class TextList {
+public:
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Ansi;
+
+    // Raises DeskError when the file is missing or unreadable; the list is
+    // unchanged then.
+    void loadFromFile(const QString& path);
+
+    // Replaces the file through writeFileAtomically (DeskError on failure).
+    void saveToFile(const QString& path) const;
+
+    // Every line followed by CR LF.
+    QString text() const;
+
+    // The file form: the encoding's BOM, then text() in that encoding.
+    QByteArray toBytes() const;
+
+    // Reads the file form. A BOM selects the encoding, tested in the order
+    // UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF), and is not part of
+    // the text; without one the bytes are read as `withoutBom`. A NUL ends
+    // the text. Lines end at CR LF, a lone CR or a lone LF; a break at the
+    // very end opens no further line. Invalid UTF-8 reads as U+FFFD, an odd
+    // last byte of UTF-16 is dropped.
+    static TextList fromBytes(const QByteArray& bytes, TextEncoding withoutBom = TextEncoding::Ansi);
+};
+
+} // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/DeskError.h"
+#include "platform/TextList.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::DeskError;
+using platform::TextEncoding;
+using platform::TextList;
+
+Q_DECLARE_METATYPE(TextEncoding)
+
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+QByteArray utf16be(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestTextList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fromBytes_data();
+    void fromBytes();
+    void toBytes_data();
+    void toBytes();
+    void saveAndLoadKeepEncoding_data();
+    void saveAndLoadKeepEncoding();
+    void loadFailureLeavesListUnchanged_data();
+    void loadFailureLeavesListUnchanged();
+    void failingSaveLeavesOldFile();
+    void largeFileLoads();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestTextList::fromBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    const QString euroLine = QStringLiteral("Grüße €");
+
+    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF") + euroLine.toUtf8() + "\r\nb\r\n"
+                              << QStringList { euroLine, "b" } << TextEncoding::Utf8;
+    QTest::newRow("utf8 bom, second bom is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
+                                                  << QStringList { QStringLiteral("\uFEFFx") } << TextEncoding::Utf8;
+    QTest::newRow("utf16le bom") << QByteArray("\xFF\xFE") + utf16le(euroLine + "\r\nb")
+                                 << QStringList { euroLine, "b" } << TextEncoding::Utf16LE;
+    QTest::newRow("utf16be bom") << QByteArray("\xFE\xFF") + utf16be(euroLine + "\nb\n")
+                                 << QStringList { euroLine, "b" } << TextEncoding::Utf16BE;
+    QTest::newRow("utf16 surrogate pair") << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("a\U0001F600"))
+                                          << QStringList { QStringLiteral("a\U0001F600") } << TextEncoding::Utf16LE;
+    QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QStringList {} << TextEncoding::Utf8;
+
+    QTest::newRow("no bom is windows-1252") << QByteArray("Gr\xFC\xDF" "e \x80 \x81\x8D\x8F\x90\x9D \x9F")
+                                            << QStringList { QStringLiteral("Grüße € \u0081\u008D\u008F\u0090\u009D Ÿ") }
+                                            << TextEncoding::Ansi;
+    QTest::newRow("no bom, utf-8 bytes still windows-1252") << QByteArray("\xC3\xA4")
+                                                            << QStringList { QStringLiteral("Ã¤") } << TextEncoding::Ansi;
+    QTest::newRow("bom-like bytes later are text") << QByteArray("a\xEF\xBB\xBF")
+                                                   << QStringList { QStringLiteral("aï»¿") } << TextEncoding::Ansi;
+
+    QTest::newRow("lf only") << QByteArray("a\nb\nc") << QStringList { "a", "b", "c" } << TextEncoding::Ansi;
+    QTest::newRow("cr only") << QByteArray("a\rb\rc\r") << QStringList { "a", "b", "c" } << TextEncoding::Ansi;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd") << QStringList { "a", "b", "c", "d" } << TextEncoding::Ansi;
+    QTest::newRow("lf then cr is two breaks") << QByteArray("a\n\rb") << QStringList { "a", "", "b" } << TextEncoding::Ansi;
+    QTest::newRow("cr cr lf is two breaks") << QByteArray("a\r\r\nb") << QStringList { "a", "", "b" } << TextEncoding::Ansi;
+    QTest::newRow("trailing break") << QByteArray("a\r\n") << QStringList { "a" } << TextEncoding::Ansi;
+    QTest::newRow("trailing lone cr") << QByteArray("a\r") << QStringList { "a" } << TextEncoding::Ansi;
+    QTest::newRow("two trailing breaks") << QByteArray("a\r\n\r\n") << QStringList { "a", "" } << TextEncoding::Ansi;
+    QTest::newRow("only a break") << QByteArray("\r\n") << QStringList { "" } << TextEncoding::Ansi;
+    QTest::newRow("empty") << QByteArray() << QStringList {} << TextEncoding::Ansi;
+
+    QTest::newRow("nul ends ansi text") << QByteArray("ab\r\ncd\0ef\r\ngh", 13)
+                                        << QStringList { "ab", "cd" } << TextEncoding::Ansi;
+    QTest::newRow("nul first") << QByteArray("\0ab", 3) << QStringList {} << TextEncoding::Ansi;
+    QTest::newRow("nul ends utf16 text") << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("a\r\nb")) + QByteArray(2, '\0') + utf16le("c")
+                                         << QStringList { "a", "b" } << TextEncoding::Utf16LE;
+    QTest::newRow("nul ends utf8 text") << QByteArray("\xEF\xBB\xBF" "a\0b", 6) << QStringList { "a" } << TextEncoding::Utf8;
+
+    QTest::newRow("invalid utf8") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b\xC3")
+                                  << QStringList { QStringLiteral("a\uFFFDb\uFFFD") } << TextEncoding::Utf8;
+    QTest::newRow("odd utf16 byte dropped") << QByteArray("\xFF\xFE" "A\0B", 5)
+                                            << QStringList { "A" } << TextEncoding::Utf16LE;
+    QTest::newRow("utf16 bom with one byte") << QByteArray("\xFE\xFF" "A")
+                                             << QStringList {} << TextEncoding::Utf16BE;
+}
+
+void TestTextList::fromBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(TextEncoding, encoding);
+
+    const TextList list = TextList::fromBytes(bytes);
+    QCOMPARE(list.lines, lines);
+    QCOMPARE(list.encoding, encoding);
+}
+
+void TestTextList::toBytes_data()
+{
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QStringList lines { QStringLiteral("ä€"), QString() };
+    QTest::newRow("ansi") << TextEncoding::Ansi << lines << QByteArray("\xE4\x80\r\n\r\n");
+    QTest::newRow("ansi, unmappable is ?") << TextEncoding::Ansi
+                                           << QStringList { QStringLiteral("Łx\U0001F600\u0080\u0081") }
+                                           << QByteArray("?x??\x81\r\n");
+    QTest::newRow("utf8") << TextEncoding::Utf8 << lines << QByteArray("\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC\r\n\r\n");
+    QTest::newRow("utf16le") << TextEncoding::Utf16LE << lines
+                             << QByteArray("\xFF\xFE\xE4\x00\xAC\x20\r\0\n\0\r\0\n\0", 14);
+    QTest::newRow("utf16be") << TextEncoding::Utf16BE << lines
+                             << QByteArray("\xFE\xFF\x00\xE4\x20\xAC\0\r\0\n\0\r\0\n", 14);
+    QTest::newRow("empty utf8 list is only the bom") << TextEncoding::Utf8 << QStringList {} << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("empty ansi list is empty") << TextEncoding::Ansi << QStringList {} << QByteArray();
+}
+
+void TestTextList::toBytes()
+{
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, bytes);
+
+    TextList list;
+    list.lines = lines;
+    list.encoding = encoding;
+    QCOMPARE(list.toBytes(), bytes);
+}
+
+void TestTextList::saveAndLoadKeepEncoding_data()
+{
+    QTest::addColumn<QByteArray>("original");
+
+    QTest::newRow("ansi") << QByteArray("1;M1;12,5;17-09-2018;14:05:09;Gr\xFC" "n;\n");
+    QTest::newRow("utf8") << QByteArray("\xEF\xBB\xBF" "1;M1;12,5;17-09-2018;14:05:09;\xC5\x81" "ad;\r");
+    QTest::newRow("utf16le") << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("1;M1;12,5;17-09-2018;14:05:09;€;"));
+    QTest::newRow("utf16be") << QByteArray("\xFE\xFF") + utf16be(QStringLiteral("1;M1;12,5;17-09-2018;14:05:09;€;\n"));
+}
+
+// A day file as it is used: loaded, one line appended, saved; the file keeps
+// its encoding and BOM, and every line ends with CR LF.
+void TestTextList::saveAndLoadKeepEncoding()
+{
+    QFETCH(QByteArray, original);
+    const QString path = m_dir.filePath(QStringLiteral("Transaktion vom %1.txt").arg(QTest::currentDataTag()));
+    writeBytes(path, original);
+
+    TextList list;
+    list.loadFromFile(path);
+    const TextEncoding loadedEncoding = list.encoding;
+    list.lines.append(QStringLiteral("2;M2;50;17-09-2018;14:06:00;Grün €;"));
+    list.saveToFile(path);
+
+    TextList expected = TextList::fromBytes(original);
+    expected.lines.append(list.lines.last());
+    QCOMPARE(readBytes(path), expected.toBytes());
+
+    TextList reloaded;
+    reloaded.loadFromFile(path);
+    QCOMPARE(reloaded.encoding, loadedEncoding);
+    QCOMPARE(reloaded.lines, list.lines);
+    const QByteArray crlf = loadedEncoding == TextEncoding::Utf16LE ? QByteArray("\r\0\n\0", 4)
+        : loadedEncoding == TextEncoding::Utf16BE                    ? QByteArray("\0\r\0\n", 4)
+                                                                     : QByteArray("\r\n");
+    QVERIFY(readBytes(path).endsWith(crlf));
+}
+
+void TestTextList::loadFailureLeavesListUnchanged_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("fehlt.txt"));
+    QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("fehlt/datei.txt"));
+    QTest::newRow("folder") << m_dir.path();
+}
+
+void TestTextList::loadFailureLeavesListUnchanged()
+{
+    QFETCH(QString, path);
+    TextList list;
+    list.lines = QStringList { "alt" };
+    list.encoding = TextEncoding::Utf16BE;
+
+    try {
+        list.loadFromFile(path);
+        QFAIL("no error raised");
+    } catch (const DeskError& e) {
+        QCOMPARE(e.message().section(QLatin1Char(':'), 0, 0),
+                 QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(path));
+    }
+    QCOMPARE(list.lines, QStringList { "alt" });
+    QCOMPARE(list.encoding, TextEncoding::Utf16BE);
+}
+
+void TestTextList::failingSaveLeavesOldFile()
+{
+    // The target's name is taken by a folder: the rename fails after the data
+    // was written, and the folder with its content stays as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("belegt.txt"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("belegt.txt")));
+    writeBytes(path + QStringLiteral("/inhalt"), "alt");
+
+    TextList list;
+    list.lines = QStringList { "neu" };
+    QVERIFY_THROWS_EXCEPTION(DeskError, list.saveToFile(path));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(readBytes(path + QStringLiteral("/inhalt")), QByteArray("alt"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {});
+}
+
+void TestTextList::largeFileLoads()
+{
+    const QByteArray line("1234567890;M123;12,5;17-09-2018;14:05:09;Gr\xFCn;\r\n");
+    const QString path = m_dir.filePath(QStringLiteral("gross.txt"));
+    writeBytes(path, line.repeated(200000) + QByteArray(4 << 20, 'x'));
+
+    TextList list;
+    list.loadFromFile(path);
+    QCOMPARE(list.lines.size(), 200001);
+    QCOMPARE(list.lines.first(), QStringLiteral("1234567890;M123;12,5;17-09-2018;14:05:09;Grün;"));
+    QCOMPARE(list.lines.last().size(), 4 << 20);
+}
+
+QTEST_GUILESS_MAIN(TestTextList)
+#include "tst_textlist.moc"
