@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "core/UnitDialog.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -23,4 +24,5 @@ void postActivationMessage()
 void createWindows()
 {
     platform::registerDesignFonts();
+    formDialog = new TformDialog;
 }
