@@ -1,14 +1,14 @@
 #include "core/Startup.h"
 
 #include "core/UnitDialog.h"
+#include "desk/unitEingabeDesktop.h"
+#include "desk/unitEingabeTablet.h"
+#include "desk/unitHaupt.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
-
-// The number of the activation message; the main window's answer compares with it.
-int ActivationMessage = 0;
 
 void registerActivationMessage()
 {
@@ -24,5 +24,8 @@ void postActivationMessage()
 void createWindows()
 {
     platform::registerDesignFonts();
+    formHaupt = new TformHaupt;   // its creation loads the settings first
     formDialog = new TformDialog;
+    formEingabeDesktop = new TformEingabeDesktop;
+    formEingabeTablet = new TformEingabeTablet;
 }

@@ -14,8 +14,6 @@ void registerActivationMessage();
 // as a second start asks.
 void postActivationMessage();
 
-// Registers the design fonts and creates every window once, in order.
+// Registers the design fonts and creates every window once, in order; the
+// first one, the main window, is the application's main window.
 void createWindows();
-
-// The number of the activation message (a registered event type).
-extern int ActivationMessage;

@@ -3,6 +3,7 @@
 // first instance creates its windows and runs the event loop until the main
 // window closes.
 #include "core/Startup.h"
+#include "desk/unitHaupt.h"
 
 #include "platform/SingleInstance.h"
 
@@ -21,5 +22,8 @@ int main(int argc, char** argv)
 
     QObject::connect(&instance, &platform::SingleInstance::activationReceived, &app, postActivationMessage);
     createWindows();
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(formHaupt, &TformHaupt::hauptFormClosed, &app, &QCoreApplication::quit);
+    formHaupt->show();
     return app.exec();
 }

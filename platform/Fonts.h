@@ -7,3 +7,13 @@ namespace platform {
 void registerDesignFonts();
 
 } // namespace platform
+
+#include <QFont>
+
+namespace platform {
+
+// The font with a cell height (ascent plus descent, internal leading
+// included) of the given pixels, as a positive font height asks for.
+QFont fontWithCellHeight(QFont font, int cellPixels);
+
+} // namespace platform

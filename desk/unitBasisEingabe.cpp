@@ -1,0 +1,236 @@
+#include "desk/unitBasisEingabe.h"
+
+#include "desk/unitHaupt.h"
+#include "platform/BitmapButton.h"
+#include "platform/DockLayout.h"
+#include "platform/EntryField.h"
+#include "platform/Fonts.h"
+#include "platform/Handlers.h"
+#include "platform/Panel.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// Design values of the entry window (pixels at 96 dpi, every font Tahoma).
+const QSize designClientSize(678, 486);
+const QSize minimumOuterSize(550, 380);
+const QColor fensterFarbe(0xFF, 0x80, 0x21);
+const QColor titelFarbe(0x05, 0x63, 0xAD);
+const QColor tastaturFarbe(0x62, 0xC3, 0x70);
+const QColor flaechenFarbe(0xC0, 0xDC, 0xC0);
+const int tastenSchrift = 32;
+const int kommaSchrift = 48;
+const int designSchrift = 27; // prompt and currency text, measured once in it
+const QSize bildGroesse(64, 64);
+
+QFont tahoma(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont schrift(const QFont& basis, const FontSize& size)
+{
+    QFont font = basis;
+    if (size.unit == FontSize::Unit::Points)
+        font.setPointSize(size.value);
+    else
+        font.setPixelSize(size.value);
+    return font;
+}
+
+platform::Panel* panel(QWidget* parent, const char* name, const QString& caption = QString())
+{
+    auto* p = new platform::Panel(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setCaption(caption);
+    return p;
+}
+
+platform::Panel* taste(QWidget* parent, const char* name, const QString& caption, int pixels)
+{
+    platform::Panel* p = panel(parent, name, caption);
+    p->setColor(flaechenFarbe);
+    p->setBevelWidth(1);
+    p->setFont(tahoma(pixels, true));
+    return p;
+}
+
+platform::BitmapButton* bildKnopf(QWidget* parent, const char* name, const QString& glyph)
+{
+    auto* b = new platform::BitmapButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGlyph(QPixmap(glyph).scaled(bildGroesse));
+    b->setGlyphPlacement(platform::BitmapButton::GlyphOnly);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QGroupBox* gruppe(QWidget* parent, const char* name)
+{
+    auto* g = new QGroupBox(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+} // namespace
+
+TformBasisEingabe::TformBasisEingabe(int titleHeight, int titlePixels, QWidget* parent)
+    : QDialog(parent)
+    , m_titelHoehe(titleHeight)
+    , m_waehrungsSchrift(FontSize::designPixels(designSchrift))
+{
+    resize(designClientSize);
+    setMinimumSize(minimumOuterSize);
+    setWindowTitle(QStringLiteral("Diridavuzeru Ruve"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, fensterFarbe);
+    setPalette(palette);
+
+    pnlOben = panel(this, "pnlOben", QStringLiteral("pnlOben"));
+    pnlOben->setColor(titelFarbe);
+    pnlOben->setTextColor(Qt::white);
+    pnlOben->setFont(tahoma(titlePixels, true));
+
+    pnlRechts = panel(this, "pnlRechts");
+    pnlRechts->setColor(tastaturFarbe);
+    pnlSieben = taste(pnlRechts, "pnlSieben", QStringLiteral("7"), tastenSchrift);
+    pnlAcht = taste(pnlRechts, "pnlAcht", QStringLiteral("8"), tastenSchrift);
+    pnlNeun = taste(pnlRechts, "pnlNeun", QStringLiteral("9"), tastenSchrift);
+    pnlVier = taste(pnlRechts, "pnlVier", QStringLiteral("4"), tastenSchrift);
+    pnlFuenf = taste(pnlRechts, "pnlFuenf", QStringLiteral("5"), tastenSchrift);
+    pnlSechs = taste(pnlRechts, "pnlSechs", QStringLiteral("6"), tastenSchrift);
+    pnlEins = taste(pnlRechts, "pnlEins", QStringLiteral("1"), tastenSchrift);
+    pnlZwei = taste(pnlRechts, "pnlZwei", QStringLiteral("2"), tastenSchrift);
+    pnlDrei = taste(pnlRechts, "pnlDrei", QStringLiteral("3"), tastenSchrift);
+    pnlNull = taste(pnlRechts, "pnlNull", QStringLiteral("0"), tastenSchrift);
+    pnlKomma = taste(pnlRechts, "pnlKomma", QStringLiteral(","), kommaSchrift);
+
+    pnlLinks = panel(this, "pnlLinks");
+    pnlLinks->setColor(flaechenFarbe);
+
+    gbEingabe = gruppe(pnlLinks, "gbEingabe");
+    pnlBetragEingeben = panel(gbEingabe, "pnlBetragEingeben", QStringLiteral("Bitte Betrag eingeben"));
+    pnlBetragEingeben->setTransparent(true);
+    pnlBetragEingeben->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pnlBetragEingeben->setFont(tahoma(designSchrift, false));
+    edtBezahlen = new platform::EntryField(gbEingabe);
+    edtBezahlen->setObjectName(QStringLiteral("edtBezahlen"));
+    edtBezahlen->setFrame(false);
+    edtBezahlen->setFont(tahoma(designSchrift, true));
+    pnlwaehrung = panel(gbEingabe, "pnlwaehrung");
+    pnlwaehrung->setTransparent(true);
+    pnlwaehrung->setFont(tahoma(designSchrift, false));
+
+    gbSumme = gruppe(pnlLinks, "gbSumme");
+    pnlGeldVorschau = panel(gbSumme, "pnlGeldVorschau", QStringLiteral("Summe: -"));
+    pnlGeldVorschau->setTransparent(true);
+    pnlGeldVorschau->setFont(tahoma(24, true));
+
+    btnAbbrechen = bildKnopf(pnlLinks, "btnAbbrechen", QStringLiteral(":/assets/kreuz64.png"));
+    btnbezahlen = bildKnopf(pnlLinks, "btnbezahlen", QStringLiteral(":/assets/haken64.png"));
+    btnBonAusdrucken = new platform::BitmapButton(pnlLinks);
+    btnBonAusdrucken->setObjectName(QStringLiteral("btnBonAusdrucken"));
+    btnBonAusdrucken->setText(QStringLiteral("Letzten Bon ausdrucken"));
+    btnBonAusdrucken->setWordWrap(true);
+    btnBonAusdrucken->setFont(tahoma(16, false));
+    btnBonAusdrucken->setCursor(Qt::PointingHandCursor);
+    btnBonAusdrucken->setEnabled(false);
+
+    m_dock = new platform::DockLayout(this);
+    m_dock->addWidget(pnlOben, platform::Dock::Top, m_titelHoehe);
+    m_dock->addWidget(pnlRechts, platform::Dock::Right, designClientSize.width() / 2);
+    m_dock->addWidget(pnlLinks, platform::Dock::Fill, 0);
+}
+
+void TformBasisEingabe::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    platform::guarded([this] { FormShow(); });
+}
+
+void TformBasisEingabe::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    platform::guarded([this] { FormResize(); });
+}
+
+void TformBasisEingabe::done(int result)
+{
+    platform::guarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TformBasisEingabe::FormShow()
+{
+    Tastaurausrichten();
+    edtBezahlen->setFocus();
+    formHaupt->hide();
+}
+
+void TformBasisEingabe::FormClose()
+{
+    formHaupt->show();
+}
+
+void TformBasisEingabe::FormResize()
+{
+    Tastaurausrichten();
+    edtBezahlen->setFocus();
+}
+
+int TformBasisEingabe::waehrungsBreite(const FontSize& size) const
+{
+    // Measured on a temporary off-screen bitmap, which is discarded afterwards.
+    QImage bitmap(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&bitmap);
+    painter.setFont(schrift(pnlwaehrung->font(), size));
+    return painter.fontMetrics().horizontalAdvance(pnlwaehrung->caption());
+}
+
+// The whole layout below the title bar, with its two passes over prompt and
+// currency text (RichtigeDarstellung) and the font steps of the sum line and
+// the reprint button (TextAusrichten), computed from the client size.
+void TformBasisEingabe::Tastaurausrichten()
+{
+    const EntryLayout layout = layoutEntryWindow(size(), m_titelHoehe, m_waehrungsSchrift,
+                                                 [this](const FontSize& s) { return waehrungsBreite(s); });
+    anwenden(layout);
+}
+
+void TformBasisEingabe::anwenden(const EntryLayout& l)
+{
+    m_dock->setExtent(pnlRechts, l.pnlRechts.width());
+
+    const std::pair<platform::Panel*, QRect> tasten[] = {
+        {pnlSieben, l.pnlSieben}, {pnlAcht, l.pnlAcht}, {pnlNeun, l.pnlNeun},
+        {pnlVier, l.pnlVier}, {pnlFuenf, l.pnlFuenf}, {pnlSechs, l.pnlSechs},
+        {pnlEins, l.pnlEins}, {pnlZwei, l.pnlZwei}, {pnlDrei, l.pnlDrei},
+        {pnlNull, l.pnlNull}, {pnlKomma, l.pnlKomma},
+    };
+    for (const auto& [taste, rect] : tasten)
+        taste->setGeometry(rect);
+
+    btnAbbrechen->setGeometry(l.btnAbbrechen);
+    btnbezahlen->setGeometry(l.btnbezahlen);
+    btnBonAusdrucken->setGeometry(l.btnBonAusdrucken);
+    gbSumme->setGeometry(l.gbSumme);
+    gbEingabe->setGeometry(l.gbEingabe);
+    pnlBetragEingeben->setGeometry(l.pnlBetragEingeben);
+    pnlwaehrung->setGeometry(l.pnlwaehrung);
+    pnlGeldVorschau->setGeometry(l.pnlGeldVorschau);
+    edtBezahlen->setGeometry(l.edtBezahlen);
+
+    pnlBetragEingeben->setFont(schrift(pnlBetragEingeben->font(), FontSize::points(l.promptPt)));
+    pnlwaehrung->setFont(schrift(pnlwaehrung->font(), FontSize::points(l.currencyPt)));
+    pnlGeldVorschau->setFont(schrift(pnlGeldVorschau->font(), FontSize::points(l.sumLinePt)));
+    btnBonAusdrucken->setFont(schrift(btnBonAusdrucken->font(), FontSize::points(l.reprintPt)));
+    edtBezahlen->setFont(platform::fontWithCellHeight(edtBezahlen->font(), l.entryFieldCellPx));
+    m_waehrungsSchrift = l.currencyFont();
+}

@@ -1,0 +1,18 @@
+// The entry window of the desktop layout: a normal window, centred on the
+// screen each time it is shown.
+#pragma once
+
+#include "desk/unitBasisEingabe.h"
+
+class TformEingabeDesktop : public TformBasisEingabe {
+    Q_OBJECT
+public:
+    explicit TformEingabeDesktop(QWidget* parent = nullptr);
+
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TformEingabeDesktop* formEingabeDesktop;
