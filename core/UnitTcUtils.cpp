@@ -23,6 +23,7 @@ QString einstellungen_ErstelltVon;
 
 QString transaktionsPfad;
 std::unique_ptr<platform::TextList> transaktionFile;
+QString transaktionFileDatei;
 
 namespace {
 
@@ -86,8 +87,9 @@ void Initialisierung()
         QDir().mkdir(transaktionsPfad);
     }
 
+    transaktionFileDatei = transaktionsPfad + QStringLiteral("Transaktion vom ") + datum + QStringLiteral(".txt");
     try {
-        transaktionFile->loadFromFile(transaktionsPfad + QStringLiteral("Transaktion vom ") + datum + QStringLiteral(".txt"));
+        transaktionFile->loadFromFile(transaktionFileDatei);
     } catch (...) {
         // A missing or unreadable day file starts the day with an empty list.
     }

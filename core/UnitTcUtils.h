@@ -24,6 +24,8 @@ extern QString transaktionsPfad;
 // Today's day file as lines; from the first payment on, the lines of the day
 // file last written. Freed when the main window closes.
 extern std::unique_ptr<platform::TextList> transaktionFile;
+// The day file that transaktionFile holds the lines of.
+extern QString transaktionFileDatei;
 
 // The settings file's section and keys.
 inline const QString iniSection = QStringLiteral("DiridAvuzeru");

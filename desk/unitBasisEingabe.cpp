@@ -1,5 +1,8 @@
 #include "desk/unitBasisEingabe.h"
 
+#include "core/UnitTcUtils.h"
+#include "desk/AmountRules.h"
+#include "desk/DayFile.h"
 #include "desk/unitHaupt.h"
 #include "platform/BitmapButton.h"
 #include "platform/DockLayout.h"
@@ -7,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/Handlers.h"
 #include "platform/Panel.h"
+#include "platform/SystemLocale.h"
 
 #include <QGroupBox>
 #include <QImage>
@@ -25,6 +29,55 @@ const int tastenSchrift = 32;
 const int kommaSchrift = 48;
 const int designSchrift = 27; // prompt and currency text, measured once in it
 const QSize bildGroesse(64, 64);
+const QColor gedruecktFarbe(0xFF, 0x80, 0x80);
+const QString summeLeer = QStringLiteral("Summe: -");
+
+QChar dezimaltrenner()
+{
+    return platform::SystemLocale::current().decimalSeparator;
+}
+
+QString waehrung()
+{
+    return Info(QStringLiteral("waehrung"), QStringLiteral("egal"));
+}
+
+bool beginntMitFragezeichen(const QString& text)
+{
+    return text.startsWith(QLatin1Char('?'));
+}
+
+// The thank-you text after a successful payment.
+QString dankeText(qint32 dialogTyp, bool mitBeguenstigtem, const QString& begName, const QString& begBetrag)
+{
+    auto anrede = [] {
+        const QString a = Info(QStringLiteral("member"), QStringLiteral("Anrede"));
+        return a + QLatin1Char(' ') + Info(QStringLiteral("member"), QStringLiteral("NName"));
+    };
+    auto hoehe = [&] { return textBetrag(begBetrag, dezimaltrenner(), waehrung); };
+    const QString danke = QStringLiteral("Vielen Dank ");
+    const QString ohne = QStringLiteral("Vielen Dank!");
+    const QString foerder = QStringLiteral(" für Ihren Förderbetrag an ");
+    const QString inHoehe = QStringLiteral(" in Höhe von ");
+    switch (dialogTyp) {
+    case 1:
+        return danke + anrede();
+    case 2:
+        return mitBeguenstigtem ? danke + anrede() + foerder + begName : ohne;
+    case 3:
+        return mitBeguenstigtem ? QStringLiteral("Vielen Dank für Ihren Förderbetrag an ") + begName + inHoehe + hoehe() : ohne;
+    case 4: {
+        if (!mitBeguenstigtem)
+            return ohne;
+        const QString mitglied = anrede(); // the member is asked before the amount is converted
+        return danke + mitglied + foerder + begName + inHoehe + hoehe();
+    }
+    case 5:
+        return QStringLiteral("Zahlung war erfolgreich vielen Dank!");
+    default:
+        return mitBeguenstigtem ? QStringLiteral("Vielen Dank") : ohne;
+    }
+}
 
 QFont tahoma(int pixels, bool bold)
 {
@@ -143,6 +196,8 @@ TformBasisEingabe::TformBasisEingabe(int titleHeight, int titlePixels, QWidget* 
     btnBonAusdrucken->setCursor(Qt::PointingHandCursor);
     btnBonAusdrucken->setEnabled(false);
 
+    tastenVerbinden();
+
     m_dock = new platform::DockLayout(this);
     m_dock->addWidget(pnlOben, platform::Dock::Top, m_titelHoehe);
     m_dock->addWidget(pnlRechts, platform::Dock::Right, designClientSize.width() / 2);
@@ -233,4 +288,144 @@ void TformBasisEingabe::anwenden(const EntryLayout& l)
     btnBonAusdrucken->setFont(schrift(btnBonAusdrucken->font(), FontSize::points(l.reprintPt)));
     edtBezahlen->setFont(platform::fontWithCellHeight(edtBezahlen->font(), l.entryFieldCellPx));
     m_waehrungsSchrift = l.currencyFont();
+}
+
+void TformBasisEingabe::tastenVerbinden()
+{
+    for (platform::Panel* taste : {pnlSieben, pnlAcht, pnlNeun, pnlVier, pnlFuenf, pnlSechs,
+                                   pnlEins, pnlZwei, pnlDrei, pnlNull, pnlKomma}) {
+        connect(taste, &platform::Panel::clicked, this, [this, taste] { platform::guarded([=] { ZahlClick(taste); }); });
+        connect(taste, &platform::Panel::mousePressed, this, [this, taste] { platform::guarded([=] { pnlNullMouseDown(taste); }); });
+        connect(taste, &platform::Panel::mouseReleased, this, [this, taste] { platform::guarded([=] { pnlNullMouseUp(taste); }); });
+    }
+    edtBezahlen->setCharacterHandler([this](QChar& key) { platform::guarded([&] { edtBezahlenKeyPress(key); }); });
+    platform::bindHandler(edtBezahlen, &QLineEdit::textChanged, this, &TformBasisEingabe::edtBezahlenChange);
+    platform::bindHandler(btnAbbrechen, &QPushButton::clicked, this, &TformBasisEingabe::btnAbbrechenClick);
+    platform::bindHandler(btnbezahlen, &QPushButton::clicked, this, &TformBasisEingabe::btnbezahlenClick);
+    platform::bindHandler(btnBonAusdrucken, &QPushButton::clicked, this, &TformBasisEingabe::btnBonAusdruckenClick);
+}
+
+void TformBasisEingabe::edtBezahlenKeyPress(QChar& Key)
+{
+    const KeyDecision entscheidung = edtBezahlenKeyDecision(edtBezahlen->text(), Key, istAusgabe,
+                                                            einstellungen_BetragTyp, dezimaltrenner());
+    switch (entscheidung.kind) {
+    case KeyDecision::Swallow:
+        Key = QChar();
+        break;
+    case KeyDecision::Pay:
+        btnbezahlenClick();
+        break;
+    case KeyDecision::Close:
+        reject();
+        break;
+    case KeyDecision::SetText:
+        edtBezahlen->setText(entscheidung.text);
+        Key = QChar();
+        break;
+    }
+}
+
+void TformBasisEingabe::ZahlClick(platform::Panel* Sender)
+{
+    edtBezahlen->setText(zahlClickText(edtBezahlen->text(), Sender->caption(), istAusgabe));
+}
+
+void TformBasisEingabe::pnlNullMouseDown(platform::Panel* Sender)
+{
+    Sender->setColor(gedruecktFarbe);
+}
+
+void TformBasisEingabe::pnlNullMouseUp(platform::Panel* Sender)
+{
+    Sender->setColor(pnlLinks->color());
+}
+
+void TformBasisEingabe::edtBezahlenChange()
+{
+    pnlGeldVorschau->setCaption(summenZeile(edtBezahlen->text(), einstellungen_BetragTyp, dezimaltrenner(), waehrung));
+}
+
+void TformBasisEingabe::btnAbbrechenClick()
+{
+    if (edtBezahlen->text().isEmpty()) {
+        reject();
+        return;
+    }
+    edtBezahlen->setText(QString());
+    pnlGeldVorschau->setCaption(summeLeer);
+    edtBezahlen->setFocus();
+}
+
+qint32 TformBasisEingabe::pay(const QString& pKundenkennung, const QString& pBetrag, const QString& pZweck)
+{
+    return formHaupt->_pay(0, 1, pKundenkennung, QString(), pBetrag, pZweck, QString());
+}
+
+void TformBasisEingabe::btnbezahlenClick()
+{
+    const QChar trenner = dezimaltrenner();
+    edtBezahlen->setText(GeldString(edtBezahlen->text(), QLatin1Char(' '), einstellungen_BetragTyp, trenner));
+    if (einstellungen_BetragTyp)
+        edtBezahlen->setText(centKomma(edtBezahlen->text(), trenner));
+
+    double f = 0;
+    if (!QvtStringToFloat(edtBezahlen->text(), f)) {
+        Dialog(1, 0, QStringLiteral("Fehler bei der Eingabe!"));
+        edtBezahlen->setText(QString());
+        return;
+    }
+    const QString MiNr = QStringLiteral("0");
+    const QString Betrag = betragText(f, trenner);
+    const qint32 i = pay(MiNr, Betrag, einstellungen_Ueberweisungstext);
+    if (i < 10) {
+        Dialog(1, 0, QStringLiteral("Vorgang wurde abgebrochen!"));
+        return;
+    }
+    if (i > 10)
+        zahlungErfolgreich(i, Betrag);
+    eingabeZuruecksetzen();
+}
+
+void TformBasisEingabe::zahlungErfolgreich(qint32 i, const QString& Betrag)
+{
+    const QString begName = Info(QStringLiteral("transaction"), QStringLiteral("beguenstigter.Nname"));
+    const QString begBetrag = Info(QStringLiteral("transaction"), QStringLiteral("beguenstigter.betrag"));
+    const QDateTime tag = QDateTime::currentDateTime();
+    const QDateTime zeit = QDateTime::currentDateTime();
+    const QString waehrungsText = waehrung();
+    const QString mitgliedsnummer = Info(QStringLiteral("member"), QStringLiteral("TID"));
+    const QString transaktionsId = Info(QStringLiteral("transaction"), QStringLiteral("TransactionId"));
+
+    try {
+        transaktionSpeichern(transaktionsId, mitgliedsnummer, Betrag, tag, zeit, waehrungsText);
+    } catch (const platform::DeskError&) {
+        // The library has taken the payment: say so, keep the line for the
+        // next write, and go on, so the amount is not charged a second time.
+        Dialog(0, 0, QStringLiteral("Die Zahlung ist erfolgt, konnte aber noch nicht gespeichert werden. "
+                                    "Sie wird mit der nächsten Zahlung nachgetragen."));
+    }
+
+    const bool mitBeguenstigtem = !begName.isEmpty() && !begBetrag.isEmpty()
+        && !beginntMitFragezeichen(begName) && !beginntMitFragezeichen(begBetrag);
+    Dialog(1, 0, dankeText(einstellungen_DialogTyp, mitBeguenstigtem, begName, begBetrag));
+
+    btnBonAusdrucken->setEnabled(true);
+    tTransaktionsnummer = QString::number(i);
+    tMitgliedsnummer = Info(QStringLiteral("member"), QStringLiteral("TID"));
+    tBetrag = edtBezahlen->text();
+
+    bonDrucken(einstellungen_BonTyp);
+}
+
+void TformBasisEingabe::eingabeZuruecksetzen()
+{
+    edtBezahlen->setText(QString());
+    pnlGeldVorschau->setCaption(summeLeer);
+    edtBezahlen->setFocus();
+}
+
+void TformBasisEingabe::btnBonAusdruckenClick()
+{
+    bonDrucken(1);
 }

@@ -53,6 +53,22 @@ public:
     void FormResize();
     void Tastaurausrichten();
 
+    // Amount entry
+    void edtBezahlenKeyPress(QChar& Key);
+    void ZahlClick(platform::Panel* Sender);
+    void pnlNullMouseDown(platform::Panel* Sender);
+    void pnlNullMouseUp(platform::Panel* Sender);
+    void edtBezahlenChange();
+    void btnAbbrechenClick();
+
+    // Payment
+    void btnbezahlenClick();
+    qint32 pay(const QString& pKundenkennung, const QString& pBetrag, const QString& pZweck);
+
+    // Receipt
+    bool bonDrucken(qint32 anzahl);
+    void btnBonAusdruckenClick();
+
     void done(int result) override;
 
 protected:
@@ -60,6 +76,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void tastenVerbinden();
+    void zahlungErfolgreich(qint32 i, const QString& Betrag);
+    void eingabeZuruecksetzen();
     void anwenden(const EntryLayout& layout);
     int waehrungsBreite(const FontSize& size) const;
 
