@@ -79,16 +79,16 @@ void DockLayout::addWidget(QWidget* widget, Dock side, int extent, QMargins marg
 
 int DockLayout::extent(const QWidget* widget) const
 {
-    const Docked* docked = find(widget);
-    return docked ? docked->extent : 0;
+    const int index = indexOf(widget);
+    return index < 0 ? 0 : m_items[index].extent;
 }
 
 void DockLayout::setExtent(QWidget* widget, int extent)
 {
-    Docked* docked = find(widget);
-    if (!docked)
+    const int index = indexOf(widget);
+    if (index < 0)
         return;
-    docked->extent = extent;
+    m_items[index].extent = extent;
     invalidate();
     activate();
 }
@@ -141,18 +141,6 @@ void DockLayout::setGeometry(const QRect& rect)
                 setItemGeometry(d.item, place(area, side, d.extent, d.margins));
         }
     }
-}
-
-DockLayout::Docked* DockLayout::find(const QWidget* widget)
-{
-    auto it = std::find_if(m_items.begin(), m_items.end(),
-                           [widget](const Docked& d) { return d.item->widget() == widget; });
-    return it == m_items.end() ? nullptr : &*it;
-}
-
-const DockLayout::Docked* DockLayout::find(const QWidget* widget) const
-{
-    return const_cast<DockLayout*>(this)->find(widget);
 }
 
 } // namespace platform

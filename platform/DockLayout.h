@@ -45,9 +45,6 @@ private:
         QMargins margins;
     };
 
-    Docked* find(const QWidget* widget);
-    const Docked* find(const QWidget* widget) const;
-
     QList<Docked> m_items;
 };
 
