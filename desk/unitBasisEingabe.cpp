@@ -294,9 +294,9 @@ void TformBasisEingabe::tastenVerbinden()
 {
     for (platform::Panel* taste : {pnlSieben, pnlAcht, pnlNeun, pnlVier, pnlFuenf, pnlSechs,
                                    pnlEins, pnlZwei, pnlDrei, pnlNull, pnlKomma}) {
-        connect(taste, &platform::Panel::clicked, this, [this, taste] { platform::guarded([=] { ZahlClick(taste); }); });
-        connect(taste, &platform::Panel::mousePressed, this, [this, taste] { platform::guarded([=] { pnlNullMouseDown(taste); }); });
-        connect(taste, &platform::Panel::mouseReleased, this, [this, taste] { platform::guarded([=] { pnlNullMouseUp(taste); }); });
+        connect(taste, &platform::Panel::clicked, this, [this, taste] { platform::guarded([this, taste] { ZahlClick(taste); }); });
+        connect(taste, &platform::Panel::mousePressed, this, [this, taste] { platform::guarded([this, taste] { pnlNullMouseDown(taste); }); });
+        connect(taste, &platform::Panel::mouseReleased, this, [this, taste] { platform::guarded([this, taste] { pnlNullMouseUp(taste); }); });
     }
     edtBezahlen->setCharacterHandler([this](QChar& key) { platform::guarded([&] { edtBezahlenKeyPress(key); }); });
     platform::bindHandler(edtBezahlen, &QLineEdit::textChanged, this, &TformBasisEingabe::edtBezahlenChange);

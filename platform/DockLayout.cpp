@@ -72,8 +72,13 @@ DockLayout::~DockLayout()
 
 void DockLayout::addWidget(QWidget* widget, Dock side, int extent, QMargins margins)
 {
+    insertWidget(int(m_items.size()), widget, side, extent, margins);
+}
+
+void DockLayout::insertWidget(int index, QWidget* widget, Dock side, int extent, QMargins margins)
+{
     addChildWidget(widget);
-    m_items.append({new QWidgetItem(widget), side, extent, margins});
+    m_items.insert(qBound(0, index, int(m_items.size())), {new QWidgetItem(widget), side, extent, margins});
     invalidate();
 }
 

@@ -24,6 +24,8 @@ public:
     ~DockLayout() override;
 
     void addWidget(QWidget* widget, Dock side, int extent, QMargins margins = {});
+    // As addWidget, at `index` in the docking order of its side.
+    void insertWidget(int index, QWidget* widget, Dock side, int extent, QMargins margins = {});
 
     // The height of a Top or Bottom item, the width of a Left or Right item.
     int extent(const QWidget* widget) const;
