@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/Screens.h"
+#include "platform/report/Output.h"
 #include "platform/SystemLocale.h"
 
 #include <QDialog>
@@ -129,4 +130,16 @@ void tolvaShowModal(QDialog* form)
         form->setWindowState(Qt::WindowNoState);
     }
     platform::execModal(*form);
+}
+
+void tolvaRepPreview(platform::report::Layout& rep)
+{
+    rep.page.width = einstellungen_BonGroesse;
+    platform::report::preview(rep);
+}
+
+void tolvaRepPrint(platform::report::Layout& rep)
+{
+    rep.page.width = einstellungen_BonGroesse;
+    platform::report::print(rep);
 }

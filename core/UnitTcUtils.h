@@ -65,3 +65,12 @@ void Dialog(qint32 sollMonitor, qint32 TimerSec, const QString& Text);
 // Shows a window modally: borderless in the tablet layout, otherwise with a
 // sizeable frame in the normal window state.
 void tolvaShowModal(QDialog* form);
+
+namespace platform::report {
+struct Layout;
+}
+
+// Give a report layout the roll width of the settings (einstellungen_BonGroesse
+// millimetres), then preview it modally or print it once.
+void tolvaRepPreview(platform::report::Layout& rep);
+void tolvaRepPrint(platform::report::Layout& rep);

@@ -3,6 +3,8 @@
 #include "core/UnitTcUtils.h"
 #include "desk/AmountRules.h"
 #include "desk/DayFile.h"
+#include "desk/unitRepBon.h"
+#include "desk/unitRepBon53.h"
 #include "desk/unitHaupt.h"
 #include "platform/BitmapButton.h"
 #include "platform/DockLayout.h"
@@ -10,8 +12,12 @@
 #include "platform/Fonts.h"
 #include "platform/Handlers.h"
 #include "platform/Panel.h"
+#include "platform/Numbers.h"
 #include "platform/SystemLocale.h"
+#include "platform/TextList.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
@@ -415,7 +421,13 @@ void TformBasisEingabe::zahlungErfolgreich(qint32 i, const QString& Betrag)
     tMitgliedsnummer = Info(QStringLiteral("member"), QStringLiteral("TID"));
     tBetrag = edtBezahlen->text();
 
-    bonDrucken(einstellungen_BonTyp);
+    try {
+        bonDrucken(einstellungen_BonTyp);
+    } catch (const platform::DeskError& e) {
+        // The payment stands: report the receipt's failure, then clear the
+        // entry all the same, so the amount is not charged a second time.
+        platform::showStandardError(e.message());
+    }
 }
 
 void TformBasisEingabe::eingabeZuruecksetzen()
@@ -428,4 +440,46 @@ void TformBasisEingabe::eingabeZuruecksetzen()
 void TformBasisEingabe::btnBonAusdruckenClick()
 {
     bonDrucken(1);
+}
+
+bool TformBasisEingabe::bonDrucken(qint32 anzahl)
+{
+    std::optional<platform::report::Layout> ReportBon;
+    if (einstellungen_BonGroesse == 58)
+        ReportBon = TRepBon53();
+    else if (einstellungen_BonGroesse == 80)
+        ReportBon = TRepBon();
+    if (!ReportBon) {
+        if (anzahl != 0)
+            Dialog(0, 0, QStringLiteral("Kein Bon gedruckt: Die Bongröße %1 mm gibt es nicht (58 oder 80 mm).")
+                             .arg(einstellungen_BonGroesse));
+        return false;
+    }
+    platform::report::Layout& bon = *ReportBon;
+
+    bon.label(QStringLiteral("QRlblMitgliedsnummer1")).caption = tMitgliedsnummer;
+    bon.label(QStringLiteral("QRlblTransaktionsnummer1")).caption = tTransaktionsnummer;
+    const QChar trenner = dezimaltrenner();
+    const QString betrag = platform::formatFixed(platform::strToFloat(tBetrag, trenner), 2, trenner);
+    bon.label(QStringLiteral("QRlblBetrag1")).caption = betrag + QLatin1Char(' ') + waehrung();
+
+    bon.image(QStringLiteral("QRIMGLogo")).loadFromBmp(QDir::currentPath() + QStringLiteral("/logo.bmp"));
+    bon.memo(QStringLiteral("qrmemAnschrift")).lines = anschriftKopf();
+
+    const QString bonTextDatei = QDir::currentPath() + QStringLiteral("/tolvaBonText.txt");
+    if (QFile::exists(bonTextDatei)) {
+        platform::TextList bonText;
+        bonText.loadFromFile(bonTextDatei);
+        bon.label(QStringLiteral("QRlblBonText")).caption = bonText.text();
+    }
+
+    if (anzahl != 0) {
+        if (Info(QStringLiteral("test"), QStringLiteral("NName")) == QStringLiteral("Testumgebung")) {
+            tolvaRepPreview(bon);
+        } else {
+            for (qint32 n = 0; n < anzahl; ++n)
+                tolvaRepPrint(bon);
+        }
+    }
+    return false;
 }
