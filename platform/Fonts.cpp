@@ -2,20 +2,17 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QStringList>
 
 namespace platform {
 
 void registerDesignFonts()
 {
-    static const QStringList files = {
-        QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-        QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"),
-    };
-    for (const QString& file : files) {
-        if (QFile::exists(file))
-            QFontDatabase::addApplicationFont(file);
-    }
+    // Only the regular face: Wine's bold Tahoma draws hardly bolder than the
+    // regular one, while the bold that Qt derives from the regular face reads
+    // as bold.
+    const QString regular = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(regular))
+        QFontDatabase::addApplicationFont(regular);
 }
 
 } // namespace platform

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-// Registers the Tahoma fonts that Wine ships, when they are installed, so the
-// layouts' "Tahoma" is the real face; otherwise fontconfig substitutes.
+// Registers the Tahoma font that Wine ships, when it is installed, so the
+// layouts' "Tahoma" is that face; otherwise fontconfig substitutes.
 void registerDesignFonts();
 
 } // namespace platform
