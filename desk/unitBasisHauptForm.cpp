@@ -15,8 +15,6 @@ const QColor panelFarbe(0xC0, 0xDC, 0xC0);
 const int obenHoehe = 41;
 const int basisHoehe = 408;
 const int untenMenuHoehe = 151;
-const int grosseButtonHoehe = 151;
-const QMargins basisRand(3, 3, 3, 3);
 const int untenButtonTop = 3;
 const int untenButtonHoehe = 145;
 const int anmeldenSchrift = 27;
@@ -64,8 +62,8 @@ TformBasisHauptForm::TformBasisHauptForm(QWidget* parent)
                                     QStringLiteral(":/assets/konfiguration.png"), konfigSchrift);
     btnAbbrechen = createButton(pnlUntenMenu, "btnAbbrechen", QString(),
                                     QStringLiteral(":/assets/kreuz48.png"), konfigSchrift);
-    for (QWidget* b : {static_cast<QWidget*>(btnAbbrechen), static_cast<QWidget*>(btnKonfigNeu)})
-        b->setGeometry(0, untenButtonTop, 0, untenButtonHoehe);
+    inUntereReihe(btnAbbrechen);
+    inUntereReihe(btnKonfigNeu);
 
     fensterLayout = new platform::DockLayout(this);
     fensterLayout->addWidget(pnlOben, platform::Dock::Top, obenHoehe);
@@ -78,6 +76,11 @@ TformBasisHauptForm::TformBasisHauptForm(QWidget* parent)
 
     platform::bindHandler(btnAbbrechen, &QPushButton::clicked, this, &TformBasisHauptForm::btnAbbrechenClick);
     platform::bindHandler(btnKonfigNeu, &QPushButton::clicked, this, &TformBasisHauptForm::btnKonfigNeuClick);
+}
+
+void TformBasisHauptForm::inUntereReihe(QWidget* button)
+{
+    button->setGeometry(0, untenButtonTop, 0, untenButtonHoehe);
 }
 
 void TformBasisHauptForm::btnAbbrechenClick()

@@ -24,12 +24,8 @@ namespace {
 
 // Design values the main window adds to its base (pixels at 96 dpi).
 const int logoHoehe = 89;
-const int grosseButtonHoehe = 151;
-const QMargins basisRand(3, 3, 3, 3);
 const int tagesberichtSchrift = 27;
 const int einstellungenSchrift = 20;
-const int untenButtonTop = 3;
-const int untenButtonHoehe = 145;
 const qint32 anmeldeSchwelle = 99200000;
 
 // Colours of the entry window at each point type.
@@ -74,7 +70,7 @@ TformHaupt::TformHaupt(QWidget* parent)
     btnEinstellungsDialog = createButton(pnlUntenMenu, "btnEinstellungsDialog", QStringLiteral("Arbeitsweise"),
                                          QStringLiteral(":/assets/werkzeug.png"), einstellungenSchrift);
     btnEinstellungsDialog->setCursor(Qt::PointingHandCursor);
-    btnEinstellungsDialog->setGeometry(0, untenButtonTop, 0, untenButtonHoehe);
+    inUntereReihe(btnEinstellungsDialog);
     btnTagesberichtDrucken = createButton(pnlBasis, "btnTagesberichtDrucken", QStringLiteral("Tagesbericht drucken"),
                                           QStringLiteral(":/assets/drucker.png"), tagesberichtSchrift);
     pnlTolvaLogo = new platform::Panel(pnlBasis);
