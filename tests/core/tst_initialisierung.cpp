@@ -135,6 +135,17 @@ private slots:
         QVERIFY(transaktionFile->lines.isEmpty());
     }
 
+    void vanishedWorkingDirectoryGivesTheDefaults()
+    {
+        QTemporaryDir verschwindet;
+        QVERIFY(QDir::setCurrent(verschwindet.path()));
+        QVERIFY(verschwindet.remove());
+        Initialisierung();
+        QCOMPARE(einstellungen_BonGroesse, 80);
+        QVERIFY(transaktionFile && transaktionFile->lines.isEmpty());
+        QCOMPARE(calls().value(0), QStringLiteral("SetTabletmode(0)"));
+    }
+
     void dayFileNames_data()
     {
         QTest::addColumn<bool>("german");
