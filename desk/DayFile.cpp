@@ -39,9 +39,9 @@ void ergaenzen(QStringList& basis, const QStringList& zeilen)
 }
 
 // Writes a day file from its present lines, the list's lines when the list
-// belongs to it, and its kept lines. Raises when the file cannot be read or
-// written; then nothing changes.
-void tagesdateiSchreiben(const QString& datei)
+// belongs to it, and its kept lines, and returns the lines written. Raises
+// when the file cannot be read or written; then nothing changes.
+QStringList tagesdateiSchreiben(const QString& datei)
 {
     QStringList zeilen;
     if (QFile::exists(datei)) {
@@ -58,9 +58,8 @@ void tagesdateiSchreiben(const QString& datei)
     neu.encoding = transaktionFile->encoding;
     neu.saveToFile(datei);
 
-    transaktionFile->lines = zeilen;
-    transaktionFileDatei = datei;
     ausstehend().remove(datei);
+    return zeilen;
 }
 
 // Kept lines of other days go to their files with this write; a day that
@@ -101,7 +100,9 @@ void transaktionSpeichern(const QString& transaktionsID, const QString& mitglied
     };
     const QString datei = transaktionsDateiName(tag.date());
     ausstehend()[datei] << transaktion.zeile();
-    tagesdateiSchreiben(datei);
+    transaktionFile->lines = tagesdateiSchreiben(datei);
+    transaktionFileDatei = datei;
+    // Other days' files are written without taking the list from this day.
     andereTageNachtragen(datei);
 }
 
