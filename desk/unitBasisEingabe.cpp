@@ -230,6 +230,8 @@ void TformBasisEingabe::done(int result)
 
 void TformBasisEingabe::FormShow()
 {
+    // The minimum holds for the outer size, frame included, once the frame is known.
+    setMinimumSize(minimumOuterSize - (frameGeometry().size() - size()));
     Tastaurausrichten();
     edtBezahlen->setFocus();
     formHaupt->hide();
