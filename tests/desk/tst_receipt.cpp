@@ -5,6 +5,7 @@
 #include "core/UnitDialog.h"
 #include "core/UnitTcUtils.h"
 #include "desk/unitEingabeDesktop.h"
+#include "desk/unitEingabeTablet.h"
 #include "desk/unitRepBon.h"
 #include "desk/unitRepBon53.h"
 #include "platform/BitmapButton.h"
@@ -45,6 +46,7 @@ const QStringList demoAddress = {QStringLiteral("Muster-Laden"), QStringLiteral(
 struct Geometry {
     QPointF band;          // the band's top-left corner on the page
     double valueEdge;      // right edge of the values, from the band's left edge
+    QRectF logo;           // the logo box in the band
     QRectF address;        // the address box in the band
     QRectF closing;        // the closing text's design box in the band
     double points;         // size of every text
@@ -53,8 +55,8 @@ struct Geometry {
 Geometry geometryOf(bool narrow)
 {
     if (narrow)
-        return {{0, 3}, 44.71, {2.38, 18.52, 42.33, 22.75}, {2.38, 75.94, 42.07, 15.61}, 8};
-    return {{5, 3}, 67.73, {2.91, 18.52, 65.09, 22.75}, {2.38, 75.94, 65.35, 19.84}, 10};
+        return {{0, 3}, 44.71, {6.88, 4.23, 39.95, 15.08}, {2.38, 18.52, 42.33, 22.75}, {2.38, 75.94, 42.07, 15.61}, 8};
+    return {{5, 3}, 67.73, {6.88, 4.23, 60.85, 13.23}, {2.91, 18.52, 65.09, 22.75}, {2.38, 75.94, 65.35, 19.84}, 10};
 }
 
 Layout layoutOf(bool narrow)
@@ -109,7 +111,7 @@ bool near(double actual, double expected)
     return std::abs(actual - expected) < tolerance;
 }
 
-QByteArray bitmapBytes(const QImage& picture, const char* format)
+QByteArray encoded(const QImage& picture, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -174,6 +176,7 @@ private slots:
     void amountAndKeptData_data();
     void amountAndKeptData();
     void reprintKeepsPaymentDataButAsksAgain();
+    void eachWindowKeepsItsOwnPayment();
     void amountWithDecimalPointIsNoNumber();
     void addressHeader_data();
     void addressHeader();
@@ -353,16 +356,14 @@ void TestReceipt::itemPositions()
 void TestReceipt::logoBox_data()
 {
     QTest::addColumn<bool>("narrow");
-    QTest::addColumn<QRectF>("box");   // in the band
 
-    QTest::newRow("80") << false << QRectF(6.88, 4.23, 60.85, 13.23);
-    QTest::newRow("58") << true << QRectF(6.88, 4.23, 39.95, 15.08);
+    QTest::newRow("80") << false;
+    QTest::newRow("58") << true;
 }
 
 void TestReceipt::logoBox()
 {
     QFETCH(bool, narrow);
-    QFETCH(QRectF, box);
 
     Layout bon = filled(narrow);
     bon.image(QStringLiteral("QRIMGLogo")).picture = solidPicture(logoColour);
@@ -373,7 +374,7 @@ void TestReceipt::logoBox()
     // The picture fills its box, stretched, and ends at its edges. The
     // address box, printed after it, covers what reaches into it (58 mm).
     const Geometry geometry = geometryOf(narrow);
-    const QRectF onPage = box.translated(geometry.band);
+    const QRectF onPage = geometry.logo.translated(geometry.band);
     const double shownBottom = std::min(onPage.bottom(), geometry.band.y() + geometry.address.top());
     const QRectF inside = QRectF(onPage.topLeft(), QPointF(onPage.right(), shownBottom)).adjusted(0.4, 0.4, -0.4, -0.4);
     for (const QPointF& corner : {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()})
@@ -531,15 +532,17 @@ void TestReceipt::amountAndKeptData()
     const Layout& bon = m_outputs[0].layout;
     QCOMPARE(bon.label(QStringLiteral("QRlblBetrag1")).caption, printed + QStringLiteral(" Tolva"));
 
+    const Geometry wide = geometryOf(false);
+    const double valueEdge = wide.band.x() + wide.valueEdge;
     const PdfText text = Rendered(bon).text();
     const Word amount = text.only(printed);
     const Word currency = text.only(QStringLiteral("Tolva"));
-    QVERIFY(near(currency.mm.right(), 5 + 67.73));
-    QVERIFY(near(amount.mm.top(), 3 + 65.09));
-    QVERIFY(near(currency.mm.top(), 3 + 65.09));
+    QVERIFY(near(currency.mm.right(), valueEdge));
+    QVERIFY(near(amount.mm.top(), wide.band.y() + 65.09));
+    QVERIFY(near(currency.mm.top(), wide.band.y() + 65.09));
     QVERIFY(amount.mm.right() < currency.mm.left());   // a blank between them
-    QVERIFY(near(text.only(QStringLiteral("100200")).mm.right(), 5 + 67.73));
-    QVERIFY(near(text.only(QStringLiteral("4242")).mm.right(), 5 + 67.73));
+    QVERIFY(near(text.only(QStringLiteral("100200")).mm.right(), valueEdge));
+    QVERIFY(near(text.only(QStringLiteral("4242")).mm.right(), valueEdge));
 }
 
 void TestReceipt::reprintKeepsPaymentDataButAsksAgain()
@@ -548,7 +551,7 @@ void TestReceipt::reprintKeepsPaymentDataButAsksAgain()
     writeSimulation(QStringLiteral("info.waehrung.egal = Tolva\ninfo.member.TID = 999\n"
                                    "info.user.NName = Neuer Laden\n"));
     const QImage logo = solidPicture(logoColour);
-    writeBytes(QStringLiteral("logo.bmp"), bitmapBytes(logo, "BMP"));
+    writeBytes(QStringLiteral("logo.bmp"), encoded(logo, "BMP"));
     writeBytes(QStringLiteral("tolvaBonText.txt"), "Bis bald!\r\n");
     reprint();
 
@@ -561,6 +564,26 @@ void TestReceipt::reprintKeepsPaymentDataButAsksAgain()
     QCOMPARE(bon.memo(QStringLiteral("qrmemAnschrift")).lines.value(0), QStringLiteral("Neuer Laden"));
     QCOMPARE(bon.label(QStringLiteral("QRlblBonText")).caption, QStringLiteral("Bis bald!\r\n"));
     QCOMPARE(bon.image(QStringLiteral("QRIMGLogo")).picture.size(), logo.size());
+}
+
+void TestReceipt::eachWindowKeepsItsOwnPayment()
+{
+    TformBasisEingabe* tablet = formEingabeTablet;
+    QVERIFY(!tablet->btnBonAusdrucken->isEnabled());
+    pay(QStringLiteral("12,34"));
+    QVERIFY(!tablet->btnBonAusdrucken->isEnabled());
+
+    tablet->edtBezahlen->setText(QStringLiteral("7"));
+    tablet->btnbezahlen->click();
+    QVERIFY(tablet->btnBonAusdrucken->isEnabled());
+    reprint();
+    tablet->btnBonAusdrucken->click();
+
+    QCOMPARE(m_outputs.size(), 2);
+    QCOMPARE(m_outputs[0].layout.label(QStringLiteral("QRlblBetrag1")).caption, QStringLiteral("12,34 EUR"));
+    QCOMPARE(m_outputs[0].layout.label(QStringLiteral("QRlblTransaktionsnummer1")).caption, QStringLiteral("4242"));
+    QCOMPARE(m_outputs[1].layout.label(QStringLiteral("QRlblBetrag1")).caption, QStringLiteral("7,00 EUR"));
+    QCOMPARE(m_outputs[1].layout.label(QStringLiteral("QRlblTransaktionsnummer1")).caption, QStringLiteral("4243"));
 }
 
 void TestReceipt::amountWithDecimalPointIsNoNumber()
@@ -652,8 +675,8 @@ void TestReceipt::addressHeader()
             QCOMPARE(wordsBetween(text, box.top() + i * pitch, box.top() + (i + 1) * pitch), words);
     }
     // The rest of the receipt is as always.
-    QVERIFY(near(text.only(QStringLiteral("Datum")).mm.top(), 3 + 42.86));
-    QVERIFY(near(text.only(QStringLiteral("EUR")).mm.top(), 3 + 65.09));
+    QVERIFY(near(text.only(QStringLiteral("Datum")).mm.top(), box.top() - 18.52 + 42.86));
+    QVERIFY(near(text.only(QStringLiteral("EUR")).mm.top(), box.top() - 18.52 + 65.09));
     QCOMPARE(text.find(QStringLiteral("TolvaPay.")).size(), 1);
 }
 
@@ -663,13 +686,15 @@ void TestReceipt::closingTextFile_data()
     QTest::addColumn<QString>("caption");
 
     QTest::newRow("no file: the design text") << QByteArray() << designClosingText;
-    QTest::newRow("ANSI") << QByteArray("Sch\xF6nen Tag!\r\nGr\xFC\xDF Gott\r\n")
-                          << QStringLiteral("Schönen Tag!\r\nGrüß Gott\r\n");
+    QTest::newRow("ANSI") << QByteArray("Sch\xF6nen Tag!\r\nGr\xFC\xDF Gott, 5 \x80 Rabatt\r\n")
+                          << QStringLiteral("Schönen Tag!\r\nGrüß Gott, 5 € Rabatt\r\n");
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBFSch\xC3\xB6nen Tag!\r\nGr\xC3\xBC\xC3\x9F Gott")
                                     << QStringLiteral("Schönen Tag!\r\nGrüß Gott\r\n");
     QTest::newRow("UTF-8 without BOM is ANSI") << QByteArray("Sch\xC3\xB6nen Tag!")
                                                << QStringLiteral("SchÃ¶nen Tag!\r\n");
     QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFEG\0r\0\xFC\0\xDF\0", 10)
+                                       << QStringLiteral("Grüß\r\n");
+    QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF\0G\0r\0\xFC\0\xDF", 10)
                                        << QStringLiteral("Grüß\r\n");
     QTest::newRow("empty file") << QByteArray("") << QString();
 }
@@ -688,7 +713,7 @@ void TestReceipt::closingTextFile()
     const Layout& bon = m_outputs[0].layout;
     QCOMPARE(bon.label(QStringLiteral("QRlblBonText")).caption, caption);
     const PdfText text = Rendered(bon).text();
-    const double top = 3 + 75.94;
+    const double top = geometryOf(false).closing.translated(geometryOf(false).band).top();
     QCOMPARE(wordsBetween(text, top, 170), caption.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
@@ -707,10 +732,10 @@ void TestReceipt::logoFile_data()
     QTest::addColumn<QByteArray>("content");   // null: no file
     QTest::addColumn<bool>("loads");
 
-    const QByteArray bmp = bitmapBytes(solidPicture(logoColour), "BMP");
+    const QByteArray bmp = encoded(solidPicture(logoColour), "BMP");
     QTest::newRow("a bitmap") << bmp << true;
     QTest::newRow("no file") << QByteArray() << false;
-    QTest::newRow("a PNG named .bmp") << bitmapBytes(solidPicture(logoColour), "PNG") << false;
+    QTest::newRow("a PNG named .bmp") << encoded(solidPicture(logoColour), "PNG") << false;
     QTest::newRow("cut in the pixels") << bmp.left(bmp.size() / 2) << false;
     QTest::newRow("text") << QByteArray("kein Bild\r\n") << false;
 }
@@ -734,7 +759,7 @@ void TestReceipt::logoFile()
 
     // The built-in logo is grey; the bitmap's colour shows all over the box.
     const QImage page = Rendered(m_outputs[0].layout).raster();
-    const QRectF box = QRectF(6.88, 4.23, 60.85, 13.23).translated(5, 3);
+    const QRectF box = geometryOf(false).logo.translated(geometryOf(false).band);
     QCOMPARE(sameColour(pixelAt(page, box.center()), logoColour), loads);
     QCOMPARE(sameColour(pixelAt(page, box.topLeft() + QPointF(0.5, 0.5)), logoColour), loads);
 }
@@ -822,10 +847,11 @@ void TestReceipt::narrowRollUsesNarrowLayout()
     QCOMPARE(bon.band.width, 47.89);
     const PdfText text = Rendered(bon).text();
     QVERIFY(std::abs(text.pages.value(0).width() - 58) < 0.18);
-    QVERIFY(near(text.only(QStringLiteral("Mitgliedsnr.")).mm.left(), 2.38));
-    QVERIFY(near(text.only(QStringLiteral("Transaktionsnr.")).mm.left(), 2.38));
-    QVERIFY(near(text.only(QStringLiteral("EUR")).mm.right(), 44.71));
-    QVERIFY(near(text.only(QStringLiteral("100200")).mm.right(), 44.71));
+    const Geometry narrow = geometryOf(true);
+    QVERIFY(near(text.only(QStringLiteral("Mitgliedsnr.")).mm.left(), narrow.band.x() + 2.38));
+    QVERIFY(near(text.only(QStringLiteral("Transaktionsnr.")).mm.left(), narrow.band.x() + 2.38));
+    QVERIFY(near(text.only(QStringLiteral("EUR")).mm.right(), narrow.band.x() + narrow.valueEdge));
+    QVERIFY(near(text.only(QStringLiteral("100200")).mm.right(), narrow.band.x() + narrow.valueEdge));
     const double eightPoint = 8 * 1.117 * ptToMm;
     QVERIFY(std::abs(text.only(QStringLiteral("Betrag")).mm.height() - eightPoint) < 0.1 * eightPoint);
 }
