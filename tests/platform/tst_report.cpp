@@ -5,29 +5,28 @@
 #include "platform/report/Layout.h"
 #include "platform/report/Output.h"
 
+#include "PdfText.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace platform;
 using namespace platform::report;
+using namespace pdftext;
 
 Q_DECLARE_METATYPE(platform::report::Align)
 
 namespace {
 
 constexpr double tolerance = 0.5;   // mm
-constexpr double ptToMm = 25.4 / 72;
 
-const QDateTime moment(QDate(2018, 9, 17), QTime(14, 5, 9));
 const QString closingText = QStringLiteral("Vielen Dank für Ihren Einkauf. Dieser erfolgte mit TolvaPay.");
 
 Font boldFont(double size) { return Font{.pointSize = size, .bold = true}; }
@@ -94,103 +93,6 @@ Layout sampleReceipt58()
     closing.height = 15.61;
     closing.font->pointSize = 8;
     return layout;
-}
-
-struct Word {
-    int page = 0;
-    QString text;
-    QRectF mm;   // on the page
-};
-
-struct PdfText {
-    QList<QSizeF> pages;   // mm
-    QList<Word> words;     // in reading order, page by page
-
-    QList<Word> find(const QString& text) const
-    {
-        QList<Word> found;
-        for (const Word& word : words) {
-            if (word.text == text)
-                found << word;
-        }
-        return found;
-    }
-
-    Word only(const QString& text) const
-    {
-        const QList<Word> found = find(text);
-        if (found.size() != 1)
-            qWarning() << "expected one" << text << "found" << found.size();
-        return found.value(0);
-    }
-};
-
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        qWarning() << program << "failed:" << process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
-double attributeMm(const QXmlStreamReader& xml, const char* name)
-{
-    return xml.attributes().value(QLatin1String(name)).toDouble() * ptToMm;
-}
-
-PdfText readPdf(const QString& pdfPath)
-{
-    PdfText result;
-    QXmlStreamReader xml(run("pdftotext", {"-bbox", pdfPath, "-"}));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            result.pages << QSizeF(attributeMm(xml, "width"), attributeMm(xml, "height"));
-        } else if (xml.name() == QLatin1String("word")) {
-            const QPointF topLeft(attributeMm(xml, "xMin"), attributeMm(xml, "yMin"));
-            const QPointF bottomRight(attributeMm(xml, "xMax"), attributeMm(xml, "yMax"));
-            result.words << Word{int(result.pages.size()) - 1, xml.readElementText(),
-                                 QRectF(topLeft, bottomRight)};
-        }
-    }
-    return result;
-}
-
-class Rendered {
-public:
-    explicit Rendered(const Layout& layout, const QDateTime& at = moment)
-    {
-        renderToPdf(layout, pdfPath(), at);
-    }
-    QString pdfPath() const { return m_dir.filePath("report.pdf"); }
-    PdfText text() const { return readPdf(pdfPath()); }
-
-    // The first page at 150 dpi, in grey.
-    QImage raster() const
-    {
-        const QString stem = m_dir.filePath("page");
-        run("pdftoppm", {"-png", "-gray", "-r", "150", "-singlefile", pdfPath(), stem});
-        return QImage(stem + ".png");
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// Dark pixels within a rectangle given in mm on the page (at 150 dpi).
-int darkPixels(const QImage& page, const QRectF& mm)
-{
-    const double pxPerMm = 150 / 25.4;
-    const QRect area = QRectF(mm.topLeft() * pxPerMm, mm.size() * pxPerMm).toAlignedRect()
-                           .intersected(page.rect());
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            dark += qGray(page.pixel(x, y)) < 128;
-    }
-    return dark;
 }
 
 QList<double> distinctTops(const QList<Word>& words)
