@@ -5,7 +5,7 @@
 #include "core/UnitTcUtils.h"
 #include "platform/DeskError.h"
 #include "platform/SystemLocale.h"
-#include "tests/platform/TestFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>

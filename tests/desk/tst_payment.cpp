@@ -16,7 +16,7 @@
 #include "platform/Panel.h"
 #include "platform/SystemLocale.h"
 #include "platform/report/Output.h"
-#include "tests/platform/TestFiles.h"
+#include "TestFiles.h"
 
 #include <QDialog>
 #include <QDir>
