@@ -57,10 +57,10 @@ QString qtPatternFromStrftime(const QString& pattern)
     for (int i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
         if (c == QLatin1Char('%') && i + 1 < pattern.size()) {
-            QChar spec = pattern.at(++i);
-            if ((spec == QLatin1Char('E') || spec == QLatin1Char('O')) && i + 1 < pattern.size())
-                spec = pattern.at(++i);
-            out += expandStrftime(spec);
+            QChar conversion = pattern.at(++i);
+            if ((conversion == QLatin1Char('E') || conversion == QLatin1Char('O')) && i + 1 < pattern.size())
+                conversion = pattern.at(++i);
+            out += expandStrftime(conversion);
         } else {
             out += quoteLiteral(c);
         }
