@@ -8,6 +8,7 @@
 #include "paylib/rizuzuruz.h"
 #include "platform/BitmapButton.h"
 #include "platform/DockLayout.h"
+#include "platform/Foreground.h"
 #include "platform/Handlers.h"
 #include "platform/ImageBox.h"
 #include "platform/MessageBox.h"
@@ -202,7 +203,7 @@ bool TformHaupt::ApplicationEvents1Message(int msg)
         return false;
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
+    platform::setForegroundWindow(this);
     activateWindow();
     return true;
 }
