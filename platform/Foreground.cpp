@@ -21,6 +21,8 @@ void takeFocusNow(QWidget* window)
     if (!x11 || !window->isVisible() || window->isMinimized())
         return;
     xcb_connection_t* connection = x11->connection();
+    if (!connection) // a platform without a display, such as offscreen
+        return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     // Only a viewable window can take the focus; a window just shown may not be mapped yet.
     xcb_get_window_attributes_reply_t* attributes =
