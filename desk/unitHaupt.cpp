@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Panel.h"
 #include "platform/Screens.h"
+#include "settings/unitTolvaPayEinstellungen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -184,7 +185,7 @@ void TformHaupt::btnTagesberichtDruckenClick()
 
 void TformHaupt::btnEinstellungsDialogClick()
 {
-    // The settings dialog opens here.
+    tolvaShowModal(formRizuzUruzEinstellungen);
 }
 
 void TformHaupt::FormClose()
