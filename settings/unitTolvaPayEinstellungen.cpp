@@ -258,7 +258,6 @@ QString programmName()
 TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
     : QDialog(parent)
     , m_minAussenHoehe(minAussenHoehe)
-    , m_maxAussenHoehe(QWIDGETSIZE_MAX)
 {
     setObjectName(QStringLiteral("formRizuzUruzEinstellungen"));
     setWindowTitle(QStringLiteral("Rizuzuruz Einstellungen"));
@@ -568,15 +567,15 @@ void TformRizuzUruzEinstellungen::FensterAnpassen()
     const QSize arbeitsbereich = platform::Screens::primaryWorkArea().size();
     const QSize rahmen = frameGeometry().size() - size();
 
-    m_maxAussenHoehe = arbeitsbereich.height();
-    m_minAussenHoehe = std::min(m_minAussenHoehe, m_maxAussenHoehe);
+    const int maxHoehe = arbeitsbereich.height();
+    m_minAussenHoehe = std::min(m_minAussenHoehe, maxHoehe);
     setMinimumSize(aussenBreite - rahmen.width(), m_minAussenHoehe - rahmen.height());
-    setMaximumSize(aussenBreite - rahmen.width(), m_maxAussenHoehe - rahmen.height());
+    setMaximumSize(aussenBreite - rahmen.width(), maxHoehe - rahmen.height());
 
     // The parts' heights without the page control's margins: the request is
     // 6 pixels lower than the area they fill.
     const int gewuenscht = pnlButtonUnten->height() + pcMain->height() + rahmen.height();
-    const int hoehe = std::clamp(gewuenscht, m_minAussenHoehe, m_maxAussenHoehe);
+    const int hoehe = std::clamp(gewuenscht, m_minAussenHoehe, maxHoehe);
     // The bounds hold the width, also against the tablet layout's request
     // for half the work area.
     const int breite = aussenBreite;

@@ -118,9 +118,9 @@ private:
     QButtonGroup* m_bonGruppe;
     platform::DockLayout* m_fensterLayout;
 
-    // The outer height's bounds; the minimum drops with a lower maximum.
+    // The outer height's minimum; a work area lower than it lowers it for
+    // good, as a maximum below the minimum does.
     int m_minAussenHoehe;
-    int m_maxAussenHoehe;
 
     // The encoding the receipt text was last read in; the save writes it so.
     platform::TextEncoding m_bonTextKodierung = platform::TextEncoding::Ansi;
