@@ -5,6 +5,7 @@
 #include "desk/unitEingabeTablet.h"
 #include "desk/unitHaupt.h"
 #include "platform/Fonts.h"
+#include "settings/unitTolvaPayEinstellungen.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,6 +27,7 @@ void createWindows()
     platform::registerDesignFonts();
     formHaupt = new TformHaupt;   // its creation loads the settings first
     formDialog = new TformDialog;
+    formRizuzUruzEinstellungen = new TformRizuzUruzEinstellungen;
     formEingabeDesktop = new TformEingabeDesktop;
     formEingabeTablet = new TformEingabeTablet;
 }

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Panel.h"
 #include "platform/Screens.h"
+#include "settings/unitTolvaPayEinstellungen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -185,7 +186,7 @@ void TformHaupt::btnTagesberichtDruckenClick()
 
 void TformHaupt::btnEinstellungsDialogClick()
 {
-    // The settings dialog opens here.
+    tolvaShowModal(formRizuzUruzEinstellungen);
 }
 
 void TformHaupt::FormClose()

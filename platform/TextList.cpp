@@ -130,7 +130,12 @@ QString TextList::text() const
 
 QByteArray TextList::toBytes() const
 {
-    return bomOf(encoding) + encode(text(), encoding);
+    return fileBytes(text(), encoding);
+}
+
+QByteArray TextList::fileBytes(const QString& text, TextEncoding encoding)
+{
+    return bomOf(encoding) + encode(text, encoding);
 }
 
 TextList TextList::fromBytes(const QByteArray& bytes, TextEncoding withoutBom)

@@ -31,6 +31,10 @@ public:
     // The file form: the encoding's BOM, then text() in that encoding.
     QByteArray toBytes() const;
 
+    // The file form of any text: the encoding's BOM, then the text in that
+    // encoding, for writers whose text does not end every line with CR LF.
+    static QByteArray fileBytes(const QString& text, TextEncoding encoding);
+
     // Reads the file form. A BOM selects the encoding, tested in the order
     // UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF), and is not part of
     // the text; without one the bytes are read as `withoutBom`. A NUL ends

@@ -1,0 +1,132 @@
+// The settings dialog: the seven user settings, the receipt's closing text
+// and logo with a sample receipt, and the program and library information.
+#pragma once
+
+#include "platform/TextList.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace platform {
+class BitmapButton;
+class DockLayout;
+class Panel;
+class PictureBox;
+}
+
+class TformRizuzUruzEinstellungen : public QDialog {
+    Q_OBJECT
+public:
+    explicit TformRizuzUruzEinstellungen(QWidget* parent = nullptr);
+
+    QTabWidget* pcMain;
+    QWidget* tsSeite1;
+    QWidget* tsSeite2;
+    QWidget* tsSeite3;
+    QWidget* Informationen;
+
+    // Page "Arbeitsweise"
+    QGroupBox* gbUeberweisungsText;
+    QLineEdit* edtUeberweisungsText;
+    QGroupBox* gbDialogMeldung;
+    QToolButton* sbtnDialogEinstellungen0;
+    QToolButton* sbtnDialogEinstellungen1;
+    QToolButton* sbtnDialogEinstellungen2;
+    QToolButton* sbtnDialogEinstellungen3;
+    QToolButton* sbtnDialogEinstellungen4;
+    QToolButton* sbtnDialogEinstellungen5;
+    QGroupBox* gbBetragmodus;
+    QToolButton* sbtnBetragEuro;
+    QToolButton* sbtnBetragCent;
+    QGroupBox* gbBonDruckEinstellungen;
+    QToolButton* sbtnBon0;
+    QToolButton* sbtnBon1;
+    QToolButton* sbtnBon2;
+
+    // Page "Gestaltung Bon"
+    QWidget* Panel1;
+    QGroupBox* gbBonText;
+    QPlainTextEdit* memBonText;
+    QGroupBox* gbBonLogo;
+    platform::PictureBox* imgBonLogo;
+    QPushButton* btnLogoUpload;
+    QPlainTextEdit* memBonLogoOptional;
+    QGroupBox* gbBonGroesse;
+    QFrame* pnlBonGroesseButtons;
+    QToolButton* btnBonGroesse80;
+    QToolButton* btnBonGroesse58;
+    QPushButton* btnDruckVorschau;
+
+    // Page "Tagesbericht & Auflösung"
+    QGroupBox* GroupBox1;
+    QLabel* lblTagesberichtDruckenFrage;
+    QToolButton* sbtnTagesberichtDruckenFrage;
+    QToolButton* sbtnTagesberichtDruckenFrage1;
+    QGroupBox* gbAufloesungModus;
+    QToolButton* btnAufloesungModusDesktop;
+    QToolButton* btnAufloesungModusTablet;
+
+    // Page "Informationen"
+    QGroupBox* gbInformationenVersion;
+    QPlainTextEdit* memSysInfo;
+
+    platform::Panel* pnlButtonUnten;
+    platform::BitmapButton* bbtnSchließen;
+    platform::BitmapButton* bbtnEinstellungenSpeichern;
+
+    void FormCreate();
+    void FormActivate();
+    void FormShow();
+    void btnEinstellungenSpeichernClick();
+    void bbtnSchließenClick();
+    void tsSeite2Show();
+    void btnLogoUploadClick();
+    void btnDruckVorschauClick();
+    void edtUeberweisungsTextClick();
+    void memBonTextClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void seiteArbeitsweise();
+    void seiteGestaltungBon();
+    void seiteTagesbericht();
+    void seiteInformationen();
+    void buttonLeiste();
+
+    void FensterAnpassen();
+    void systemInfoSchreiben();
+    QStringList bonTextZeilen() const;
+    void bonTextSchreiben() const;
+    void logoSchreiben() const;
+    void touchKeyboardNeuStarten();
+
+    QButtonGroup* m_dialogGruppe;
+    QButtonGroup* m_bonGruppe;
+    platform::DockLayout* m_fensterLayout;
+
+    // The outer height's minimum; a work area lower than it lowers it for
+    // good, as a maximum below the minimum does.
+    int m_minAussenHoehe;
+
+    // The encoding the receipt text was last read in; the save writes it so.
+    platform::TextEncoding m_bonTextKodierung = platform::TextEncoding::Ansi;
+    // Page "Gestaltung Bon" has shown the stored receipt text and logo in
+    // this opening; only then does a save write them.
+    bool m_gestaltungGezeigt = false;
+};
+
+extern TformRizuzUruzEinstellungen* formRizuzUruzEinstellungen;
