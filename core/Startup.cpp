@@ -5,6 +5,7 @@
 #include "desk/unitEingabeTablet.h"
 #include "desk/unitHaupt.h"
 #include "platform/Fonts.h"
+#include "platform/Language.h"
 #include "settings/unitTolvaPayEinstellungen.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ void postActivationMessage()
 void createWindows()
 {
     platform::registerDesignFonts();
+    platform::installGermanQtTexts();
     formHaupt = new TformHaupt;   // its creation loads the settings first
     formDialog = new TformDialog;
     formRizuzUruzEinstellungen = new TformRizuzUruzEinstellungen;
