@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/UnitDialog.h"
+#include "dailyreport/unitTagesberichtDrucken.h"
 #include "desk/unitEingabeDesktop.h"
 #include "desk/unitEingabeTablet.h"
 #include "desk/unitHaupt.h"
@@ -26,6 +27,7 @@ void createWindows()
     platform::registerDesignFonts();
     formHaupt = new TformHaupt;   // its creation loads the settings first
     formDialog = new TformDialog;
+    formTagesberichtDrucken = new TformTagesberichtDrucken;
     formEingabeDesktop = new TformEingabeDesktop;
     formEingabeTablet = new TformEingabeTablet;
 }
