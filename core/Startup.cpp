@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/UnitDialog.h"
+#include "dailyreport/unitTagesberichtDrucken.h"
 #include "desk/unitEingabeDesktop.h"
 #include "desk/unitEingabeTablet.h"
 #include "desk/unitHaupt.h"
@@ -30,6 +31,7 @@ void createWindows()
     formHaupt = new TformHaupt;   // its creation loads the settings first
     formDialog = new TformDialog;
     formRizuzUruzEinstellungen = new TformRizuzUruzEinstellungen;
+    formTagesberichtDrucken = new TformTagesberichtDrucken;
     formEingabeDesktop = new TformEingabeDesktop;
     formEingabeTablet = new TformEingabeTablet;
 }

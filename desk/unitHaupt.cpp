@@ -1,6 +1,7 @@
 #include "desk/unitHaupt.h"
 
 #include "core/UnitTcUtils.h"
+#include "dailyreport/unitTagesberichtDrucken.h"
 #include "desk/MainLayout.h"
 #include "desk/unitBasisEingabe.h"
 #include "desk/unitEingabeDesktop.h"
@@ -12,6 +13,7 @@
 #include "platform/Handlers.h"
 #include "platform/ImageBox.h"
 #include "platform/MessageBox.h"
+#include "platform/Modal.h"
 #include "platform/Panel.h"
 #include "platform/Screens.h"
 #include "settings/unitTolvaPayEinstellungen.h"
@@ -181,7 +183,7 @@ void TformHaupt::btnTagesberichtDruckenClick()
 {
     if (!anmeldungGelingt())
         return;
-    // The daily-report window opens here.
+    tolvaShowModal(formTagesberichtDrucken);
 }
 
 void TformHaupt::btnEinstellungsDialogClick()
@@ -192,9 +194,8 @@ void TformHaupt::btnEinstellungsDialogClick()
 void TformHaupt::FormClose()
 {
     if (einstellungen_TagestransaktionenDialog
-        && platform::askYesNo(QStringLiteral("Wollen Sie die Tagestransaktionen von heute ausdrucken?"))) {
-        // The daily-report window opens here, without the login gate.
-    }
+        && platform::askYesNo(QStringLiteral("Wollen Sie die Tagestransaktionen von heute ausdrucken?")))
+        platform::execModal(*formTagesberichtDrucken); // no login gate; the border stays as it is
     transaktionFile.reset();
 }
 

@@ -41,8 +41,8 @@ Layout TRepBon()
     bon.font = arial(10);
     bon.band = Band{.width = 69.85, .height = 101.07};
 
-    Image logo{.name = QStringLiteral("QRIMGLogo"), .box = {6.88, 4.23, 60.85, 13.23}, .mode = ImageMode::Stretch};
-    logo.picture = QImage(QStringLiteral(":/assets/bonlogo.png")).convertToFormat(QImage::Format_Indexed8);
+    const Image logo{.name = QStringLiteral("QRIMGLogo"), .box = {6.88, 4.23, 60.85, 13.23}, .mode = ImageMode::Stretch,
+                     .picture = eingebautesLogo()};
 
     bon.items = {
         logo,
@@ -70,6 +70,11 @@ Layout TRepBon()
               .sizing = LabelSizing::WrapGrow},
     };
     return bon;
+}
+
+QImage eingebautesLogo()
+{
+    return QImage(QStringLiteral(":/assets/bonlogo.png")).convertToFormat(QImage::Format_Indexed8);
 }
 
 QStringList anschriftKopf()

@@ -112,9 +112,19 @@ enum class Overflow {
     Cut,    // the box keeps its height and cuts off what does not fit
 };
 
-// A white box with one text line below the other.
+// The part of a line's box that its text takes, by alignment.
+QRectF textRect(const QRectF& lineRect, double textWidth, Align alignment)
+{
+    const double left = alignment == Align::Left    ? lineRect.left()
+                        : alignment == Align::Right ? lineRect.right() - textWidth
+                                                    : lineRect.center().x() - textWidth / 2;
+    return QRectF(left, lineRect.top(), textWidth, lineRect.height());
+}
+
+// A box with one text line below the other, white behind the whole box or
+// behind each line's text.
 Placed placeText(const QRectF& designBox, const QStringList& lines, Align alignment,
-                 const Measure& measure, Overflow overflow)
+                 const Measure& measure, Overflow overflow, MemoBackground background = MemoBackground::Box)
 {
     const double lineHeight = measure.lineHeight();
     const double height = overflow == Overflow::Grow
@@ -123,11 +133,15 @@ Placed placeText(const QRectF& designBox, const QStringList& lines, Align alignm
     const QRectF box(designBox.topLeft(), QSizeF(designBox.width(), height));
 
     Placed placed{designBox.top(), designBox.bottom(), height - designBox.height(), {}};
-    placed.pieces.push_back({.kind = Piece::Kind::Fill, .rect = box});
+    if (background == MemoBackground::Box)
+        placed.pieces.push_back({.kind = Piece::Kind::Fill, .rect = box});
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRectF lineRect(box.left(), box.top() + i * lineHeight, box.width(), lineHeight);
         if (overflow == Overflow::Cut && lineRect.top() >= box.bottom() - epsilon)
             break;
+        if (background == MemoBackground::Lines)
+            placed.pieces.push_back({.kind = Piece::Kind::Fill,
+                                     .rect = textRect(lineRect, measure.width(lines.at(i)), alignment).intersected(box)});
         Piece piece{.kind = Piece::Kind::Text, .rect = lineRect, .text = lines.at(i),
                     .alignment = alignment, .font = measure.font()};
         if (overflow == Overflow::Cut)
@@ -146,10 +160,8 @@ Placed placeFitted(double x, double top, double height, Align alignment, const Q
     double width = 0;
     for (const QString& line : lines)
         width = std::max(width, measure.width(line));
-    const double left = alignment == Align::Left    ? x
-                        : alignment == Align::Right ? x - width
-                                                    : x - width / 2;
-    return placeText(QRectF(left, top, width, height), lines, alignment, measure, Overflow::Spill);
+    const QRectF edge(x, top, 0, height);
+    return placeText(textRect(edge, width, alignment), lines, alignment, measure, Overflow::Spill);
 }
 
 QRectF rectOf(const Box& box)
@@ -180,7 +192,7 @@ public:
         for (const QString& line : memo.lines)
             lines += measure.wrap(line, memo.box.width);
         return placeText(rectOf(memo.box), lines, memo.alignment, measure,
-                         memo.sizing == MemoSizing::Fixed ? Overflow::Cut : Overflow::Grow);
+                         memo.sizing == MemoSizing::Fixed ? Overflow::Cut : Overflow::Grow, memo.background);
     }
 
     Placed operator()(const Image& image) const

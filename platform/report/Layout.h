@@ -76,6 +76,13 @@ enum class MemoSizing {
     Stretch,  // grows downward with its lines, wrapped within its width
 };
 
+// Where a memo's white background lies.
+enum class MemoBackground {
+    Box,    // the whole box: it hides what earlier items drew there
+    Lines,  // behind the text of each line only, as text drawn opaque: what
+            // earlier items drew beside its lines stays
+};
+
 struct Memo {
     QString name{};
     Box box{};
@@ -83,6 +90,7 @@ struct Memo {
     std::optional<Font> font{};
     QStringList lines{};
     MemoSizing sizing = MemoSizing::Fixed;
+    MemoBackground background = MemoBackground::Box;
 };
 
 enum class ImageMode {

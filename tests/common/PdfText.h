@@ -51,6 +51,26 @@ struct PdfText {
     }
 };
 
+// The words whose tops lie within `tolerance` mm of `top`, in reading order:
+// one printed line, left to right.
+inline QList<Word> wordsAt(const PdfText& text, double top, double tolerance = 0.5)
+{
+    QList<Word> found;
+    for (const Word& word : text.words) {
+        if (std::abs(word.mm.top() - top) < tolerance)
+            found << word;
+    }
+    return found;
+}
+
+inline QStringList textsOf(const QList<Word>& words)
+{
+    QStringList texts;
+    for (const Word& word : words)
+        texts << word.text;
+    return texts;
+}
+
 inline QByteArray run(const QString& program, const QStringList& arguments)
 {
     QProcess process;

@@ -1,11 +1,12 @@
 // A started desk for window tests: a fresh working folder, the stand-in
-// payment library answering from a configuration file there, the four windows
+// payment library answering from a configuration file there, the windows
 // created in their start-up order, and the seams that take the user's part.
 // Everything is put back when the fixture goes.
 #pragma once
 
 #include "core/UnitDialog.h"
 #include "core/UnitTcUtils.h"
+#include "dailyreport/unitTagesberichtDrucken.h"
 #include "desk/DayFile.h"
 #include "desk/unitEingabeDesktop.h"
 #include "desk/unitEingabeTablet.h"
@@ -54,6 +55,7 @@ struct DeskWindows {
 
         formHaupt = new TformHaupt;
         formDialog = new TformDialog;
+        formTagesberichtDrucken = new TformTagesberichtDrucken;
         formEingabeDesktop = new TformEingabeDesktop;
         formEingabeTablet = new TformEingabeTablet;
         clearCalls(); // the start-up's own library call
@@ -63,10 +65,12 @@ struct DeskWindows {
     {
         delete formEingabeTablet;
         delete formEingabeDesktop;
+        delete formTagesberichtDrucken;
         delete formDialog;
         delete formHaupt;
         formEingabeTablet = nullptr;
         formEingabeDesktop = nullptr;
+        formTagesberichtDrucken = nullptr;
         formDialog = nullptr;
         formHaupt = nullptr;
         ausstehendeZeilenVergessen();

@@ -421,8 +421,8 @@ private slots:
     }
 
     // Whenever the main window closes: the question when the settings ask
-    // for it, the day list freed whatever the answer, the program's end
-    // signalled, and the library left alone.
+    // for it, the daily-report window on Yes, the day list freed whatever the
+    // answer, the program's end signalled, and the library left alone.
     void exitQuestion_data()
     {
         QTest::addColumn<bool>("dialog");
@@ -456,7 +456,8 @@ private slots:
         QVERIFY(!transaktionFile);
         QVERIFY(!formHaupt->isVisible());
         QCOMPARE(closed.count(), 1);
-        QVERIFY(m_desk->modalWindows.isEmpty());
+        const QList<QDialog*> shown{formTagesberichtDrucken};
+        QCOMPARE(m_desk->modalWindows, dialog && answerYes ? shown : QList<QDialog*>());
         QCOMPARE(m_desk->calls(), QStringList());
     }
 

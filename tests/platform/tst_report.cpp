@@ -135,6 +135,7 @@ private slots:
     void dateTimeFieldAtMidnight();
     void paintOrder_data();
     void paintOrder();
+    void memoWhiteBehindItsLinesOnly();
     void fixedMemoCutsAtItsLowerEdge();
     void loadFromBmp_data();
     void loadFromBmp();
@@ -419,6 +420,29 @@ void TestReport::paintOrder()
     QVERIFY(darkPixels(page, inner) >= int(inner.width() * pxPerMm) * int(inner.height() * pxPerMm));
     QCOMPARE(darkPixels(page, QRectF(left + 10, top + 51, 40, 3)), 0);
     QCOMPARE(darkPixels(page, QRectF(left + 51, top + 40, 10, 10)), 0);
+}
+
+void TestReport::memoWhiteBehindItsLinesOnly()
+{
+    // A row of dark letters, and over it a memo whose one right-aligned line
+    // of blanks ends at the memo's right edge.
+    Layout layout = sampleReceipt();
+    layout.items = {
+        Label{.name = "letters", .x = 0, .top = 10, .font = Font{.pointSize = 20, .bold = true},
+              .caption = "MMMMMMMMMM"},
+        Memo{.name = "column", .box = {20, 10, 49, 8}, .alignment = Align::Right,
+             .font = Font{.pointSize = 20}, .lines = {QString(10, QLatin1Char(' '))},
+             .background = MemoBackground::Lines},
+    };
+
+    const QImage page = Rendered(layout).raster();
+    QVERIFY(!page.isNull());
+    const double left = 5, top = 3;   // the band's corner on the page
+    // Ten blanks of Arial 20 pt are 19.6 mm wide: they begin at 49.4 mm, and
+    // the letters reach to 58.8 mm. Beside the line, inside the memo's box,
+    // the letters show; behind the blanks they are covered.
+    QVERIFY(darkPixels(page, QRectF(left + 21, top + 10, 27, 6)) > 100);
+    QCOMPARE(darkPixels(page, QRectF(left + 50, top + 10, 8, 6)), 0);
 }
 
 void TestReport::fixedMemoCutsAtItsLowerEdge()

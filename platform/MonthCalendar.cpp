@@ -1,0 +1,148 @@
+#include "platform/MonthCalendar.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+// The look, in pixels at 96 dpi.
+const QColor blue(0x05, 0x63, 0xAD);            // title bar
+const QColor orange(0xFF, 0x80, 0x21);          // arrows, chosen day, top of the day area
+const QColor orangeBottom(0xFA, 0x80, 0x21);    // bottom of the day area
+const QColor grey(0xCC, 0xCC, 0xCC);            // weekday names
+const int titleHeight = 70;
+const int titlePixels = 21;
+const int arrowSize = 35;
+const int dayPixels = 16;
+const int chosenDayPixels = 21;
+
+QString calendarStyle()
+{
+    return QStringLiteral("#qt_calendar_navigationbar { background-color: %1; min-height: %2px; max-height: %2px; }"
+                          "#qt_calendar_monthbutton, #qt_calendar_yearbutton { color: white;"
+                          " background: transparent; border: none; font: bold %3px \"Tahoma\"; }"
+                          "#qt_calendar_prevmonth, #qt_calendar_nextmonth { background: transparent; border: none; }")
+        .arg(blue.name())
+        .arg(titleHeight)
+        .arg(titlePixels);
+}
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A filled triangle pointing left or right.
+QIcon arrow(bool left)
+{
+    QPixmap picture(arrowSize, arrowSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(orange);
+    const double tip = left ? 6 : arrowSize - 6;
+    const double base = left ? arrowSize - 10 : 10;
+    painter.drawPolygon(QPolygonF{QPointF(tip, arrowSize / 2.0), QPointF(base, 4), QPointF(base, arrowSize - 4)});
+    return QIcon(picture);
+}
+
+void setArrow(QCalendarWidget* calendar, const char* buttonName, bool left)
+{
+    if (auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(buttonName))) {
+        button->setIcon(arrow(left));
+        button->setIconSize(QSize(arrowSize, arrowSize));
+    }
+}
+
+// The day area lets the gradient under it show; the chosen day is orange.
+void setDayArea(QCalendarWidget* calendar)
+{
+    calendar->setAutoFillBackground(false);
+    auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (!days)
+        return;
+    days->setFrameShape(QFrame::NoFrame);
+    QPalette palette = days->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Highlight, orange);
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    days->setPalette(palette);
+}
+
+} // namespace
+
+MonthCalendar::MonthCalendar(QWidget* parent)
+    : QWidget(parent)
+    , m_calendar(new QCalendarWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_calendar);
+    setFocusProxy(m_calendar);
+
+    // Month and weekday names in the desk's language, Monday first.
+    m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setFont(tahoma(dayPixels));
+    m_calendar->setStyleSheet(calendarStyle());
+    setDayArea(m_calendar);
+    setArrow(m_calendar, "qt_calendar_prevmonth", true);
+    setArrow(m_calendar, "qt_calendar_nextmonth", false);
+
+    QTextCharFormat weekdayNames;
+    weekdayNames.setFont(tahoma(dayPixels, true));
+    weekdayNames.setForeground(Qt::black);
+    weekdayNames.setBackground(grey);
+    m_calendar->setHeaderTextFormat(weekdayNames);
+    QTextCharFormat days;
+    days.setForeground(Qt::black); // weekends too
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), days);
+
+    markSelectedDay();
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
+        markSelectedDay();
+        emit changed();
+    });
+}
+
+void MonthCalendar::paintEvent(QPaintEvent*)
+{
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, orange);
+    gradient.setColorAt(1, orangeBottom);
+    QPainter(this).fillRect(rect(), gradient);
+}
+
+QDateTime MonthCalendar::selectedDate() const
+{
+    return m_calendar->selectedDate().startOfDay();
+}
+
+void MonthCalendar::setSelectedDate(const QDateTime& moment)
+{
+    m_calendar->setSelectedDate(moment.date());
+    m_calendar->setCurrentPage(moment.date().year(), moment.date().month());
+}
+
+// The chosen day is set larger than the others.
+void MonthCalendar::markSelectedDay()
+{
+    m_calendar->setDateTextFormat(QDate(), QTextCharFormat()); // a null date clears every day's format
+    QTextCharFormat chosen;
+    chosen.setFont(tahoma(chosenDayPixels));
+    m_calendar->setDateTextFormat(m_calendar->selectedDate(), chosen);
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+class QCalendarWidget;
+
+namespace platform {
+
+// A month calendar that holds one chosen day, in the desk's look: a blue title
+// bar with the month in white bold between orange arrows, an orange day area
+// with black day numbers, the weekday names bold on grey, and the chosen day
+// larger on orange. Today has no mark of its own, weekends look like the
+// other days, and there are no week numbers. A day under the mouse gets no
+// colour of its own: Qt's calendar does not follow the mouse.
+class MonthCalendar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MonthCalendar(QWidget* parent = nullptr);
+
+    // The chosen day, at the start of that day.
+    QDateTime selectedDate() const;
+    // Chooses the day of `moment`, dropping its time of day, and turns to its
+    // month.
+    void setSelectedDate(const QDateTime& moment);
+
+signals:
+    // The chosen day has changed, by the user or by setSelectedDate.
+    void changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void markSelectedDay();
+
+    QCalendarWidget* m_calendar;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+// The month calendar: the chosen day without its time of day, the month it
+// shows, the change signal, and its colours on screen.
+#include "platform/MonthCalendar.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTextCharFormat>
+#include <QtTest>
+
+using platform::MonthCalendar;
+
+namespace {
+
+QCalendarWidget* inner(MonthCalendar& calendar)
+{
+    return calendar.findChild<QCalendarWidget*>();
+}
+
+QAbstractItemView* dayArea(MonthCalendar& calendar)
+{
+    return calendar.findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+bool sameColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8
+           && std::abs(a.blue() - b.blue()) < 8;
+}
+
+} // namespace
+
+class TestMonthCalendar : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Setting a moment keeps its day and turns to its month.
+    void setKeepsTheDayAndShowsItsMonth()
+    {
+        MonthCalendar calendar;
+        inner(calendar)->setCurrentPage(2020, 1);
+        QSignalSpy changed(&calendar, &MonthCalendar::changed);
+
+        calendar.setSelectedDate(QDateTime(QDate(2018, 9, 17), QTime(23, 59, 59)));
+
+        QCOMPARE(calendar.selectedDate(), QDateTime(QDate(2018, 9, 17), QTime(0, 0)));
+        QCOMPARE(inner(calendar)->yearShown(), 2018);
+        QCOMPARE(inner(calendar)->monthShown(), 9);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // The user moves the chosen day with the keys: each move is reported,
+    // and only the chosen day is set large.
+    void userChoosesAnotherDay()
+    {
+        MonthCalendar calendar;
+        calendar.setSelectedDate(QDateTime(QDate(2018, 9, 17), QTime(12, 0)));
+        QSignalSpy changed(&calendar, &MonthCalendar::changed);
+
+        QTest::keyClick(dayArea(calendar), Qt::Key_Right);
+        QCOMPARE(calendar.selectedDate().date(), QDate(2018, 9, 18));
+        QTest::keyClick(dayArea(calendar), Qt::Key_Down);
+        QCOMPARE(calendar.selectedDate().date(), QDate(2018, 9, 25));
+        QCOMPARE(changed.count(), 2);
+
+        const QMap<QDate, QTextCharFormat> marked = inner(calendar)->dateTextFormat();
+        QCOMPARE(marked.keys(), QList<QDate>{QDate(2018, 9, 25)});
+        QCOMPARE(marked.first().font().pixelSize(), 21);
+    }
+
+    // On screen: the blue title bar 70 high, the grey weekday names and the
+    // orange day area, also where no day number stands.
+    void colours()
+    {
+        MonthCalendar calendar;
+        calendar.resize(412, 437);
+        calendar.setSelectedDate(QDateTime(QDate(2018, 9, 17), QTime(12, 0)));
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        const QImage shot = calendar.grab().toImage();
+
+        QVERIFY(sameColour(shot.pixelColor(200, 3), QColor(0x05, 0x63, 0xAD)));
+        QVERIFY(sameColour(shot.pixelColor(200, 66), QColor(0x05, 0x63, 0xAD)));
+        const QRect days(dayArea(calendar)->mapTo(&calendar, QPoint(0, 0)), dayArea(calendar)->size());
+        QCOMPARE(days.top(), 70);
+        QVERIFY(sameColour(shot.pixelColor(days.left() + 2, days.top() + 2), QColor(0xCC, 0xCC, 0xCC)));
+        QVERIFY(sameColour(shot.pixelColor(days.left() + 2, days.center().y()), QColor(0xFC, 0x80, 0x21)));
+        QVERIFY(sameColour(shot.pixelColor(days.left() + 2, days.bottom() - 2), QColor(0xFA, 0x80, 0x21)));
+    }
+};
+
+QTEST_MAIN(TestMonthCalendar)
+#include "tst_monthcalendar.moc"
