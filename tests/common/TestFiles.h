@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 // Raw file access for tests, past the code under test.
@@ -20,4 +21,11 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The stand-in payment library's call log: one call per line, in call order;
+// empty when nothing was logged yet.
+inline QStringList readCallLog(const QString& path)
+{
+    return QString::fromUtf8(readBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -4,6 +4,7 @@
 #include "core/UnitTcUtils.h"
 #include "platform/Modal.h"
 #include "platform/Screens.h"
+#include "TestFiles.h"
 
 #include <QDialog>
 #include <QFile>
@@ -213,10 +214,7 @@ private:
 
     QStringList calls() const
     {
-        QFile file(m_dir.filePath(QStringLiteral("calls.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return readCallLog(m_dir.filePath(QStringLiteral("calls.log")));
     }
 
     QTemporaryDir m_dir;

@@ -2,6 +2,7 @@
 // defaults and reading rules, and the library told the layout first.
 #include "core/UnitTcUtils.h"
 #include "platform/SystemLocale.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,10 +174,7 @@ private:
 
     QStringList calls() const
     {
-        QFile file(m_dir->filePath(QStringLiteral("calls.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return readCallLog(m_dir->filePath(QStringLiteral("calls.log")));
     }
 
     static QString settingText(const QString& key)

@@ -2,6 +2,8 @@
 // private X server (Xvfb, no window manager), against the stand-in payment
 // library, clicked and typed with xdotool. Windows are found by their titles,
 // the message window (which has none) by its size.
+#include "TestFiles.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -389,10 +391,7 @@ QString TestWholeProgram::dayFilePath(const QString& date) const
 
 QStringList TestWholeProgram::calls() const
 {
-    QFile log(workPath(QStringLiteral("calls.log")));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return readCallLog(workPath(QStringLiteral("calls.log")));
 }
 
 void TestWholeProgram::writeSettings(const QByteArray& content) const

@@ -17,6 +17,7 @@
 #include "platform/Screens.h"
 #include "platform/SystemLocale.h"
 #include "platform/report/Output.h"
+#include "TestFiles.h"
 
 #include <QDialog>
 #include <QDir>
@@ -107,10 +108,7 @@ struct DeskWindows {
     // The library's calls since the last clearCalls(), one line each.
     QStringList calls() const
     {
-        QFile file(dir.filePath(QStringLiteral("calls.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return readCallLog(dir.filePath(QStringLiteral("calls.log")));
     }
 
     void clearCalls() { QFile::remove(dir.filePath(QStringLiteral("calls.log"))); }

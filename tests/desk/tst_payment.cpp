@@ -528,7 +528,7 @@ private:
 
     QStringList aufrufe() const
     {
-        return QString::fromUtf8(readBytes(logDatei())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return readCallLog(logDatei());
     }
 
     QStringList pay2Aufrufe() const

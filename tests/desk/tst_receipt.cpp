@@ -262,10 +262,7 @@ void TestReceipt::writeSimulation(const QString& lines)
 
 QStringList TestReceipt::calls() const
 {
-    QFile file(m_dir.filePath(QStringLiteral("calls.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return readCallLog(m_dir.filePath(QStringLiteral("calls.log")));
 }
 
 void TestReceipt::forgetCalls()
