@@ -28,12 +28,6 @@ QString transaktionFileDatei;
 
 namespace {
 
-QString arbeitsverzeichnis()
-{
-    const QString cwd = QDir::currentPath();
-    return cwd.isEmpty() ? QStringLiteral(".") : cwd;
-}
-
 void einstellungenLesen()
 {
     const platform::IniFile ini(einstellungsDatei());
@@ -54,9 +48,25 @@ QString GetNetBIOSComputerName()
     return platform::netbiosComputerName();
 }
 
+QString arbeitsDatei(const QString& name)
+{
+    const QString cwd = QDir::currentPath();
+    return (cwd.isEmpty() ? QStringLiteral(".") : cwd) + QLatin1Char('/') + name;
+}
+
+QString bonTextDatei()
+{
+    return arbeitsDatei(QStringLiteral("tolvaBonText.txt"));
+}
+
+QString logoDatei()
+{
+    return arbeitsDatei(QStringLiteral("logo.bmp"));
+}
+
 QString computerOrdner()
 {
-    return arbeitsverzeichnis() + QLatin1Char('/') + GetNetBIOSComputerName();
+    return arbeitsDatei(GetNetBIOSComputerName());
 }
 
 QString einstellungsDatei()

@@ -33,6 +33,14 @@ inline const QString iniSection = QStringLiteral("DiridAvuzeru");
 void Initialisierung();
 QString GetNetBIOSComputerName();
 
+// A file of the current working directory. A working directory that has
+// vanished is taken as ".", never as the file-system root.
+QString arbeitsDatei(const QString& name);
+
+// The receipt's closing text and logo, in the working directory.
+QString bonTextDatei();
+QString logoDatei();
+
 // The per-computer folder below the current working directory, and the
 // settings file in it.
 QString computerOrdner();

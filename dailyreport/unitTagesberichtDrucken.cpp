@@ -18,7 +18,6 @@
 #include "platform/TextList.h"
 #include "platform/report/Layout.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -158,7 +157,7 @@ void TformTagesberichtDrucken::btnTagesberichtDruckenClick()
     ReportTagesbericht->memo(QStringLiteral("QRmemTransaktionenLinks")).lines.clear();
     ReportTagesbericht->memo(QStringLiteral("QRmemTransaktionenRechts")).lines.clear();
     ReportTagesbericht->memo(QStringLiteral("qrmemAnschrift")).lines = anschriftKopf();
-    ReportTagesbericht->image(QStringLiteral("QRIMGLogo")).loadFromBmp(QDir::currentPath() + QStringLiteral("/logo.bmp"));
+    ReportTagesbericht->image(QStringLiteral("QRIMGLogo")).loadFromBmp(logoDatei());
 
     const QDateTime tag = ADVSCALDatum->selectedDate();
     if (tagesBerichtDrucken(tag))

@@ -16,7 +16,6 @@
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -465,13 +464,12 @@ bool TformBasisEingabe::bonDrucken(qint32 anzahl)
     const QString betrag = platform::formatFixed(platform::strToFloat(tBetrag, trenner), 2, trenner);
     bon.label(QStringLiteral("QRlblBetrag1")).caption = betrag + QLatin1Char(' ') + waehrung();
 
-    bon.image(QStringLiteral("QRIMGLogo")).loadFromBmp(QDir::currentPath() + QStringLiteral("/logo.bmp"));
+    bon.image(QStringLiteral("QRIMGLogo")).loadFromBmp(logoDatei());
     bon.memo(QStringLiteral("qrmemAnschrift")).lines = anschriftKopf();
 
-    const QString bonTextDatei = QDir::currentPath() + QStringLiteral("/tolvaBonText.txt");
-    if (QFile::exists(bonTextDatei)) {
+    if (QFile::exists(bonTextDatei())) {
         platform::TextList bonText;
-        bonText.loadFromFile(bonTextDatei);
+        bonText.loadFromFile(bonTextDatei());
         bon.label(QStringLiteral("QRlblBonText")).caption = bonText.text();
     }
 

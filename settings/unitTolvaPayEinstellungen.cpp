@@ -21,7 +21,6 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
@@ -117,16 +116,6 @@ const QString bildFilter = QStringLiteral("Bitmaps (*.bmp)");
 const QString fehlerMeldung
     = QStringLiteral("Unbekannter Fehler aufgetreten! Einige Einstellungen konnten nicht übernommen werden!");
 const QString neustartMeldung = QStringLiteral("Bitte das Programm neu starten, um alle Einstellungen zu übernehmen.");
-
-QString bonTextDatei()
-{
-    return QDir::currentPath() + QStringLiteral("/tolvaBonText.txt");
-}
-
-QString logoDatei()
-{
-    return QDir::currentPath() + QStringLiteral("/logo.bmp");
-}
 
 QFont schrift(const QString& familie, int pixel, bool fett = false)
 {

@@ -147,6 +147,30 @@ private slots:
         QCOMPARE(calls().value(0), QStringLiteral("SetTabletmode(0)"));
     }
 
+    // Every file of the working directory stays below ".", so that nothing
+    // is read from or written to the file-system root.
+    void vanishedWorkingDirectoryKeepsFilesOffTheRoot_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("receipt text") << "bonText" << "./tolvaBonText.txt";
+        QTest::newRow("logo") << "logo" << "./logo.bmp";
+        QTest::newRow("settings file") << "einstellungen" << "./%1/diridavuzeru.ini";
+    }
+
+    void vanishedWorkingDirectoryKeepsFilesOffTheRoot()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, relative);
+        QTemporaryDir verschwindet;
+        QVERIFY(QDir::setCurrent(verschwindet.path()));
+        QVERIFY(verschwindet.remove());
+        const QString pfad = path == QLatin1String("bonText") ? bonTextDatei()
+            : path == QLatin1String("logo")                  ? logoDatei()
+                                                             : einstellungsDatei();
+        QCOMPARE(pfad, relative.arg(GetNetBIOSComputerName()));
+    }
+
     void dayFileNames_data()
     {
         QTest::addColumn<bool>("german");
