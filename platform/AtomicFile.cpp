@@ -3,12 +3,16 @@
 #include "platform/DeskError.h"
 #include "platform/FileAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +30,14 @@ struct WriteFailure {
     throw WriteFailure { errno };
 }
 
-// A hidden name beside the target that no reader of the folder takes for a
-// day file or a settings file.
+// A temporary file is ".<name>.<8 hex digits>.tmp" beside its target: hidden,
+// so that no reader of the folder takes it for a day file or a settings file.
+const QRegularExpression& temporaryNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.tmp$"));
+    return pattern;
+}
+
 QByteArray temporaryName(const QString& path)
 {
     const QFileInfo info(path);
@@ -37,8 +47,44 @@ QByteArray temporaryName(const QString& path)
     return QFile::encodeName(name);
 }
 
+// Removes one left-over temporary file unless its writer still holds its
+// lock (a desk on another computer writing the same shared file).
+void removeIfAbandoned(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+template <typename Matches>
+void removeLeftovers(const QString& folder, Matches targetMatches)
+{
+    const QStringList names = QDir(folder).entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = temporaryNamePattern().match(name);
+        if (match.hasMatch() && targetMatches(match.captured(1)))
+            removeIfAbandoned(folder + QLatin1Char('/') + name);
+    }
+}
+
+// Left-overs of a file can only stem from an earlier run: once per file and run.
+void removeLeftoversOnce(const QString& path)
+{
+    static QSet<QString> done;
+    if (done.contains(path))
+        return;
+    done.insert(path);
+    const QFileInfo info(path);
+    removeLeftovers(info.path(), [&](const QString& target) { return target == info.fileName(); });
+}
+
 // Sets `tempName` only once the file exists, so that only our own file is
-// ever removed again.
+// ever removed again. The lock tells other writers that the file is alive.
 int createTemporaryFile(const QString& path, QByteArray& tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -46,12 +92,20 @@ int createTemporaryFile(const QString& path, QByteArray& tempName)
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             tempName = name;
+            ::flock(fd, LOCK_EX);
             return fd;
         }
         if (errno != EEXIST)
             fail();
     }
     fail();
+}
+
+// A file the user may not write is not replaced either.
+void checkWritable(const QByteArray& target)
+{
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        fail();
 }
 
 void writeAll(int fd, const QByteArray& data)
@@ -92,27 +146,29 @@ void syncFolder(const QString& path)
 void replaceFile(const QString& path, const QByteArray& data, QByteArray& tempName)
 {
     const QByteArray target = QFile::encodeName(path);
+    checkWritable(target);
     const int fd = createTemporaryFile(path, tempName);
     try {
         keepPermissions(fd, target);
         writeAll(fd, data);
         if (::fsync(fd) != 0)
             fail();
+        // Renamed while still locked, so that no clean-up takes it for abandoned.
+        if (::rename(tempName.constData(), target.constData()) != 0)
+            fail();
     } catch (const WriteFailure&) {
         ::close(fd);
         throw;
     }
-    if (::close(fd) != 0)
-        fail();
-    if (::rename(tempName.constData(), target.constData()) != 0)
-        fail();
     tempName.clear();
+    ::close(fd);   // the data is on disk already
 }
 
 } // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& data)
 {
+    removeLeftoversOnce(path);
     QByteArray tempName;
     try {
         replaceFile(path, data, tempName);
@@ -123,6 +179,12 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
                             .arg(path, fileErrorReason(failure.errnum)));
     }
     syncFolder(path);
+}
+
+void removeLeftoverTemporaryFiles(const QString& folder, const QString& namePattern)
+{
+    const QRegularExpression targets(QRegularExpression::wildcardToRegularExpression(namePattern));
+    removeLeftovers(folder, [&](const QString& target) { return targets.match(target).hasMatch(); });
 }
 
 } // namespace platform

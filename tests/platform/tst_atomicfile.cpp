@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/DeskError.h"
+#include "OtherUser.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,7 +9,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DeskError;
 using platform::writeFileAtomically;
@@ -54,6 +59,9 @@ private slots:
     void refusedWrite_data();
     void refusedWrite();
     void fullDiskLeavesOldFile();
+    void fileTheUserMayNotWriteIsRefused_data();
+    void fileTheUserMayNotWriteIsRefused();
+    void leftOverTemporaryFilesAreRemoved();
 };
 
 void TestAtomicFile::createsAndReplaces()
@@ -124,6 +132,75 @@ void TestAtomicFile::fullDiskLeavesOldFile()
     }
     QCOMPARE(readBytes(path), old);
     QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QFileInfo(path).fileName() });
+}
+
+void TestAtomicFile::fileTheUserMayNotWriteIsRefused_data()
+{
+    QTest::addColumn<bool>("ownFile");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("own file, mode 0444") << true << 0444;
+    QTest::newRow("another user's file, mode 0644") << false << 0644;
+}
+
+// Checked as a user without root's rights, for whom a direct write would fail.
+void TestAtomicFile::fileTheUserMayNotWriteIsRefused()
+{
+    QFETCH(bool, ownFile);
+    QFETCH(int, mode);
+    if (!ownFile && !OtherUser::available())
+        QSKIP("a file of another user needs root to set up");
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);   // open to the other user
+    const QString path = dir.filePath(QStringLiteral("diridavuzeru.ini"));
+    writeBytes(path, "[DiridAvuzeru]\r\nBonTyp=1\r\n");
+    if (ownFile)
+        OtherUser::giveFile(path);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const QString error = OtherUser::run([&] {
+        try {
+            writeFileAtomically(path, "neu");
+        } catch (const DeskError& e) {
+            return e.message();
+        }
+        return QStringLiteral("written");
+    });
+
+    QCOMPARE(error, QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Zugriff verweigert").arg(path));
+    QCOMPARE(readBytes(path), QByteArray("[DiridAvuzeru]\r\nBonTyp=1\r\n"));
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QStringLiteral("diridavuzeru.ini") });
+}
+
+// Killed writes leave temporary files; only those of the desk's own pattern
+// beside the file written go, and not one that a live writer still holds.
+void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QString day = QStringLiteral("Transaktion vom 17-09-2018.txt");
+    const QStringList ownLeftovers { QStringLiteral(".%1.0123abcd.tmp").arg(day),
+                                     QStringLiteral(".%1.ffffffff.tmp").arg(day) };
+    const QStringList foreign { QStringLiteral(".%1.0123ABCD.tmp").arg(day), QStringLiteral(".%1.tmp").arg(day),
+                                QStringLiteral("%1.0123abcd.tmp").arg(day), QStringLiteral(".notiz.txt.0123abcd.tmp") };
+    const QString held = QStringLiteral(".%1.99999999.tmp").arg(day);
+    for (const QString& name : ownLeftovers + foreign + QStringList { held })
+        writeBytes(dir.filePath(name), "halb");
+    const int holder = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX), 0);
+
+    writeFileAtomically(dir.filePath(day), "1;\r\n");
+
+    QStringList expected = foreign + QStringList { held, day };
+    expected.sort();
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), expected);
+
+    // A whole folder is cleaned by pattern, as at the start of the desk.
+    ::close(holder);
+    writeBytes(dir.filePath(QStringLiteral(".Transaktion vom 18-09-2018.txt.00000001.tmp")), "halb");
+    platform::removeLeftoverTemporaryFiles(dir.path(), QStringLiteral("Transaktion vom *.txt"));
+    expected = foreign + QStringList { day };
+    expected.sort();
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

@@ -11,12 +11,14 @@
 #include "platform/TouchKeyboard.h"
 #include "platform/report/Layout.h"
 #include "settings/unitTolvaPayEinstellungen.h"
+#include "OtherUser.h"
 #include "TestFiles.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -212,6 +214,8 @@ private slots:
     void saveThatCannotWriteSettingsFile();
     void receiptFileFailures_data();
     void receiptFileFailures();
+    void readOnlyFilesAreNotReplaced_data();
+    void readOnlyFilesAreNotReplaced();
 
     void informationPage_data();
     void informationPage();
@@ -501,6 +505,55 @@ void TestEinstellungen::receiptFileFailures()
         QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
     if (!blocked.contains(QStringLiteral("logo.bmp")))
         QCOMPARE(readBytes(QStringLiteral("logo.bmp")).left(2), QByteArray("BM"));
+}
+
+void TestEinstellungen::readOnlyFilesAreNotReplaced_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("outcome");   // what the user is shown, and whether the dialog stays open
+    QTest::newRow("settings file") << "diridavuzeru.ini" << "error: In %1 kann nicht geschrieben werden.; open";
+    QTest::newRow("receipt text") << "tolvaBonText.txt" << "message: " + fehlerMeldung + "; message: " + neustartMeldung + "; closed";
+    QTest::newRow("logo") << "logo.bmp" << "message: " + fehlerMeldung + "; message: " + neustartMeldung + "; closed";
+}
+
+// A file of mode 0444, saved by a user without root's rights, stays as it
+// was, and the save reports it as any refused write.
+void TestEinstellungen::readOnlyFilesAreNotReplaced()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, outcome);
+    writeBytes(QStringLiteral("tolvaBonText.txt"), "Gespeichert");
+    writeBytes(QStringLiteral("logo.bmp"), encoded(solid(QSize(20, 5), Qt::red), "BMP"));
+    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
+    writeBytes(einstellungsDatei(), settingsFile({5, 0, 0, 80, 1, 0}, QString()));
+    const QString path = file == QLatin1String("diridavuzeru.ini") ? einstellungsDatei() : file;
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rwX"), m_desk->dir.path()}), 0);
+    for (const QString& own : {m_desk->dir.path(), computerOrdner(), transaktionsPfad, einstellungsDatei(),
+                               QStringLiteral("tolvaBonText.txt"), QStringLiteral("logo.bmp")})
+        OtherUser::giveFile(QFileInfo(own).absoluteFilePath());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = readBytes(path);
+
+    const QString seen = OtherUser::run([&] {
+        bool openAfterSave = false;
+        m_desk->open([&](Einstellungen& d) {
+            press(d, {"sbtnDialogEinstellungen2"});
+            showDesignPage(d);
+            d.memBonText->setPlainText(QStringLiteral("Entwurf"));
+            m_desk->upload(d, QStringLiteral("neu.bmp"));
+            QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+            openAfterSave = d.isVisible();
+        });
+        QStringList shown;
+        for (const QString& e : std::as_const(m_desk->errors))
+            shown << QStringLiteral("error: ") + e;
+        for (const QString& m : std::as_const(m_desk->messages))
+            shown << QStringLiteral("message: ") + m;
+        return (shown << (openAfterSave ? QStringLiteral("open") : QStringLiteral("closed"))).join(QStringLiteral("; "));
+    });
+
+    QCOMPARE(seen, outcome.replace(QStringLiteral("%1"), einstellungsDatei()));
+    QCOMPARE(readBytes(path), before);
 }
 
 void TestEinstellungen::informationPage_data()
