@@ -1,15 +1,18 @@
 // Prints what a payment costs the desk besides the library: writing the day
-// file with its lines already there, and building and rendering a receipt.
-// Each figure is the median of several runs, per call.
+// file with its lines already there, against the floor of a durable replace
+// of the same bytes, and building and rendering a receipt. Each figure is the
+// median of several runs, per call.
 #include "core/UnitTcUtils.h"
 #include "desk/DayFile.h"
 #include "desk/unitRepBon.h"
+#include "platform/FileAccess.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
 #include "platform/report/Output.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -18,22 +21,35 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-const int laeufe = 15;
+const int laeufe = 31;
+
+double median(std::vector<double> werte)
+{
+    std::sort(werte.begin(), werte.end());
+    return werte[werte.size() / 2];
+}
+
+// The duration of one call of `aufruf`, in milliseconds.
+double dauerMs(const std::function<void()>& aufruf)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    aufruf();
+    return uhr.nsecsElapsed() / 1e6;
+}
 
 // The median duration of `laeufe` calls of `aufruf`, in milliseconds.
-double medianMs(const std::function<void(int lauf)>& aufruf)
+double medianMs(const std::function<void()>& aufruf)
 {
-    std::vector<qint64> ns;
-    for (int lauf = 0; lauf < laeufe; ++lauf) {
-        QElapsedTimer uhr;
-        uhr.start();
-        aufruf(lauf);
-        ns.push_back(uhr.nsecsElapsed());
-    }
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2] / 1e6;
+    std::vector<double> ms;
+    for (int lauf = 0; lauf < laeufe; ++lauf)
+        ms.push_back(dauerMs(aufruf));
+    return median(ms);
 }
 
 // A day whose file holds `zeilen` lines, loaded as at the start of the desk.
@@ -46,20 +62,42 @@ QDateTime tagMitZeilen(int zeilen, const QDate& tag)
     datei.saveToFile(name);
     transaktionFile->lines = datei.lines;
     transaktionFileDatei = name;
+    transaktionFileBytes = datei.toBytes();
     return QDateTime(tag, QTime(14, 5, 9));
 }
 
+// The floor of any durable replace: the same bytes written to a temporary
+// file beside the target, synced and renamed over it, with nothing else.
+void grundlinie(const QString& ziel, const QByteArray& bytes)
+{
+    const QByteArray tmp = QFile::encodeName(ziel + QStringLiteral(".tmp"));
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0
+        || ::close(fd) != 0 || ::rename(tmp.constData(), QFile::encodeName(ziel).constData()) != 0)
+        std::perror("baseline write");
+}
+
+// The write and its floor run in turns, so that both see the same disk; the
+// ratio is the median of the pairs' ratios.
 void tagesdatei()
 {
     QDate tag(2018, 9, 17);
     for (int zeilen : {10, 1000, 10000}) {
         const QDateTime moment = tagMitZeilen(zeilen, tag);
-        const double ms = medianMs([&](int lauf) {
-            transaktionSpeichern(QStringLiteral("B-%1").arg(lauf), QStringLiteral("100200"), QStringLiteral("12,5"),
-                                 moment, moment, QStringLiteral("EUR"));
-        });
-        std::printf("transaktionSpeichern, %5d lines in the day file: %8.3f ms per call (median of %d)\n",
-                    zeilen, ms, laeufe);
+        const QString ziel = transaktionsPfad + QStringLiteral("grundlinie.txt");
+        std::vector<double> ms, basis, verhaeltnis;
+        for (int lauf = 0; lauf < laeufe; ++lauf) {
+            ms.push_back(dauerMs([&] {
+                transaktionSpeichern(QStringLiteral("B-%1").arg(lauf), QStringLiteral("100200"), QStringLiteral("12,5"),
+                                     moment, moment, QStringLiteral("EUR"));
+            }));
+            const QByteArray bytes = platform::readWholeFile(transaktionsDateiName(tag));
+            basis.push_back(dauerMs([&] { grundlinie(ziel, bytes); }));
+            verhaeltnis.push_back(ms.back() / basis.back());
+        }
+        std::printf("transaktionSpeichern, %5d lines in the day file: %8.3f ms per call, "
+                    "baseline (same bytes: temporary file, fsync, rename) %8.3f ms, ratio %.2f (medians of %d pairs)\n",
+                    zeilen, median(ms), median(basis), median(verhaeltnis), laeufe);
         tag = tag.addDays(1);
     }
 }
@@ -78,10 +116,10 @@ platform::report::Layout gefuellterBon()
 
 void bon()
 {
-    const double bauen = medianMs([](int) { gefuellterBon(); });
+    const double bauen = medianMs([] { gefuellterBon(); });
     const platform::report::Layout bon = gefuellterBon();
     const QString pdf = QDir::current().filePath(QStringLiteral("bon.pdf"));
-    const double rendern = medianMs([&](int) { platform::report::renderToPdf(bon, pdf, QDateTime::currentDateTime()); });
+    const double rendern = medianMs([&] { platform::report::renderToPdf(bon, pdf, QDateTime::currentDateTime()); });
     std::printf("TRepBon() built and filled:                       %8.3f ms per call (median of %d)\n", bauen, laeufe);
     std::printf("receipt rendered to PDF:                          %8.3f ms per call (median of %d)\n", rendern, laeufe);
 }

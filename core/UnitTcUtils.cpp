@@ -3,6 +3,7 @@
 #include "core/UnitDialog.h"
 #include "paylib/rizuzuruz.h"
 #include "platform/ComputerName.h"
+#include "platform/FileAccess.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/Screens.h"
@@ -25,6 +26,7 @@ QString einstellungen_ErstelltVon;
 QString transaktionsPfad;
 std::unique_ptr<platform::TextList> transaktionFile;
 QString transaktionFileDatei;
+std::optional<QByteArray> transaktionFileBytes;
 
 namespace {
 
@@ -99,8 +101,12 @@ void Initialisierung()
     }
 
     transaktionFileDatei = transaktionsPfad + QStringLiteral("Transaktion vom ") + datum + QStringLiteral(".txt");
+    transaktionFileBytes.reset();
     try {
-        transaktionFile->loadFromFile(transaktionFileDatei);
+        const QByteArray bytes = platform::readWholeFile(transaktionFileDatei);
+        *transaktionFile = platform::TextList::fromBytes(bytes);
+        if (transaktionFile->toBytes() == bytes)
+            transaktionFileBytes = bytes;
     } catch (...) {
         // A missing or unreadable day file starts the day with an empty list.
     }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Settings, read from the settings file by Initialisierung.
 extern qint32 einstellungen_DialogTyp;
@@ -26,6 +27,10 @@ extern QString transaktionsPfad;
 extern std::unique_ptr<platform::TextList> transaktionFile;
 // The day file that transaktionFile holds the lines of.
 extern QString transaktionFileDatei;
+// That file's bytes while the list is exactly that file, as loaded at start
+// or last written from it (the list written out gives these bytes); empty
+// when the file holds more or other than the list.
+extern std::optional<QByteArray> transaktionFileBytes;
 
 // The settings file's section and keys.
 inline const QString iniSection = QStringLiteral("DiridAvuzeru");

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <array>
 
 TformTagesberichtDrucken* formTagesberichtDrucken = nullptr;
 
@@ -43,24 +42,6 @@ QString kurzesDatum(const QDateTime& tag)
 QString betragText(double betrag)
 {
     return platform::formatFixed(betrag, 2, platform::SystemLocale::current().decimalSeparator);
-}
-
-// The six fields of a day-file line: each ";" ends a field, and what follows
-// the sixth one is dropped; missing fields stay empty.
-TTagesTransaktion felderDerZeile(const QString& zeile)
-{
-    TTagesTransaktion t;
-    const std::array<QString*, 6> felder{&t.transaktionsID,   &t.transaktionsMitgliedsNummer,
-                                         &t.transaktionsBetrag, &t.transaktionsDate,
-                                         &t.transaktionsTime, &t.transaktionsWaehrung};
-    size_t fueller = 0;
-    for (const QChar c : zeile) {
-        if (c == QLatin1Char(';'))
-            ++fueller;
-        else if (fueller < felder.size())
-            *felder[fueller] += c;
-    }
-    return t;
 }
 
 platform::BitmapButton* knopf(QWidget* parent, const char* name, const QString& glyph)
@@ -188,7 +169,7 @@ bool TformTagesberichtDrucken::tagesBerichtDrucken(const QDateTime& tag)
     TTagesTransaktion transaktion;
     double transaktionsSumme = 0;
     for (const QString& zeile : tagesbericht.lines) {
-        transaktion = felderDerZeile(zeile);
+        transaktion = TTagesTransaktion::ausZeile(zeile);
         bericht.label(QStringLiteral("QRlblDatum")).caption = kurzesDatum(tag);
         links.lines << QStringLiteral("#") + transaktion.transaktionsID + QStringLiteral(" * ")
                            + transaktion.transaktionsMitgliedsNummer

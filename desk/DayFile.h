@@ -1,6 +1,8 @@
 // The day file: one line per successful payment in a text file per day.
 #pragma once
 
+#include "platform/DeskError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -13,22 +15,43 @@ struct TTagesTransaktion {
     QString transaktionsTime;
     QString transaktionsWaehrung;
 
-    // The line as stored. A ";", CR or LF inside a field becomes a blank, so
-    // a line always has its six fields.
+    // The line as stored. A ";", CR, LF or NUL inside a field becomes a
+    // blank, so a line always has its six fields.
     QString zeile() const;
+
+    // The fields of a stored line: each ";" ends a field, what follows the
+    // sixth is dropped, missing fields stay empty.
+    static TTagesTransaktion ausZeile(const QString& zeile);
 };
 
 // Records one payment in the file of the day of `tag` (the time comes from
-// `zeit`) and makes transaktionFile hold that file's lines.
+// `zeit`) and makes transaktionFile hold that file's lines as stored.
 //
-// The file is replaced whole and atomically. Lines the file already holds are
-// never lost, also those the list does not know (a file unreadable at start,
-// a clock set back): the file's lines come first, then the list's lines the
-// file lacks, then the new line. A line whose write fails is kept and written
-// to its own day's file with the next successful write; the failure itself
-// raises platform::DeskError.
+// The file is replaced whole and atomically. While the list is exactly that
+// file (loaded whole at start, or last written from it), the file is written
+// from the list and the new line. Otherwise the file holds lines the list
+// does not know (unreadable at start, a NUL or bytes foreign to its encoding,
+// a clock set back): its bytes stay as they are and the new line is appended
+// in the file's own encoding. A new file takes the list's encoding.
+//
+// A line whose write fails is kept on disk (nachtragsliste) and written with
+// the next successful write or at the next start; the failure raises
+// platform::DeskError, or ZeileNichtGesichert when the line could not be kept
+// either.
 void transaktionSpeichern(const QString& transaktionsID, const QString& mitgliedsnummer, const QString& summe,
                           const QDateTime& tag, const QDateTime& zeit, const QString& WaehrungSpeicher);
 
-// Forgets lines kept from failed writes (for a new start of the desk in tests).
+// The line is in no file and could not be kept for later: it is written only
+// if a write succeeds before the desk ends.
+class ZeileNichtGesichert : public platform::DeskError {
+public:
+    using DeskError::DeskError;
+};
+
+// At start, after Initialisierung: removes temporary files of killed writes
+// from the day-file folder and writes the lines kept from failed writes.
+void ausstehendeZeilenNachtragen();
+
+// Forgets the kept lines held in memory, as the end of the desk does (for a
+// new start of the desk in tests); those kept on disk stay.
 void ausstehendeZeilenVergessen();

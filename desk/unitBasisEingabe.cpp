@@ -404,11 +404,16 @@ void TformBasisEingabe::zahlungErfolgreich(qint32 i, const QString& Betrag)
     const QString mitgliedsnummer = Info(QStringLiteral("member"), QStringLiteral("TID"));
     const QString transaktionsId = Info(QStringLiteral("transaction"), QStringLiteral("TransactionId"));
 
+    // The library has taken the payment: a failed write is said, and the
+    // payment goes on, so the amount is not charged a second time.
     try {
         transaktionSpeichern(transaktionsId, mitgliedsnummer, Betrag, tag, zeit, waehrungsText);
+    } catch (const ZeileNichtGesichert&) {
+        Dialog(0, 0, QStringLiteral("Die Zahlung ist erfolgt, konnte aber nicht gespeichert werden und geht verloren, "
+                                    "wenn das Programm vor der nächsten Zahlung beendet wird. Bitte notieren Sie sie: "
+                                    "Transaktion %1, Betrag %2 %3.")
+                         .arg(transaktionsId, Betrag, waehrungsText));
     } catch (const platform::DeskError&) {
-        // The library has taken the payment: say so, keep the line for the
-        // next write, and go on, so the amount is not charged a second time.
         Dialog(0, 0, QStringLiteral("Die Zahlung ist erfolgt, konnte aber noch nicht gespeichert werden. "
                                     "Sie wird mit der nächsten Zahlung nachgetragen."));
     }

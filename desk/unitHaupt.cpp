@@ -2,6 +2,7 @@
 
 #include "core/UnitTcUtils.h"
 #include "dailyreport/unitTagesberichtDrucken.h"
+#include "desk/DayFile.h"
 #include "desk/MainLayout.h"
 #include "desk/unitBasisEingabe.h"
 #include "desk/unitEingabeDesktop.h"
@@ -105,6 +106,7 @@ TformHaupt::TformHaupt(QWidget* parent)
 void TformHaupt::FormCreate()
 {
     Initialisierung();
+    ausstehendeZeilenNachtragen();
     version = QStringLiteral("2.62");
     versionsdatum = QStringLiteral("22.08.2018");
     setWindowTitle(windowTitle() + QLatin1Char(' ') + version);

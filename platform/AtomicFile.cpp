@@ -108,39 +108,12 @@ void checkWritable(const QByteArray& target)
         fail();
 }
 
-void writeAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail();
-        }
-        p += n;
-        left -= n;
-    }
-}
-
 // The new file takes over the permissions of the file it replaces.
 void keepPermissions(int fd, const QByteArray& target)
 {
     struct stat old {};
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
         fail();
-}
-
-// Makes the rename itself durable. Some file systems cannot sync a folder;
-// the new file is in place by then, so a failure here is not reported.
-void syncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 void replaceFile(const QString& path, const QByteArray& data, QByteArray& tempName)
@@ -150,8 +123,7 @@ void replaceFile(const QString& path, const QByteArray& data, QByteArray& tempNa
     const int fd = createTemporaryFile(path, tempName);
     try {
         keepPermissions(fd, target);
-        writeAll(fd, data);
-        if (::fsync(fd) != 0)
+        if (!writeAll(fd, data) || ::fsync(fd) != 0)
             fail();
         // Renamed while still locked, so that no clean-up takes it for abandoned.
         if (::rename(tempName.constData(), target.constData()) != 0)
@@ -178,7 +150,7 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
         throw DeskError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                             .arg(path, fileErrorReason(failure.errnum)));
     }
-    syncFolder(path);
+    syncFolderOf(path);   // the rename itself made durable
 }
 
 void removeLeftoverTemporaryFiles(const QString& folder, const QString& namePattern)

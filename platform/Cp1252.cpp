@@ -1,7 +1,5 @@
 #include "platform/Cp1252.h"
 
-#include <QList>
-
 #include <array>
 
 namespace platform {
@@ -27,7 +25,7 @@ constexpr std::array<char16_t, 256> makeTable()
 
 constexpr std::array<char16_t, 256> kTable = makeTable();
 
-char byteFor(char32_t c)
+char byteFor(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c < 0x100))
         return char(c);
@@ -42,15 +40,22 @@ char byteFor(char32_t c)
 
 QByteArray toCp1252(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    // Code points, not UTF-16 units: a character outside the BMP is one "?".
-    for (const char32_t c : text.toUcs4())
-        bytes.append(byteFor(c));
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        const char16_t c = *in++;
+        // A character outside the BMP is one "?", not two.
+        if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in))
+            ++in;
+        *out++ = byteFor(c);
+    }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
-QString fromCp1252(const QByteArray& bytes)
+QString fromCp1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();

@@ -2,8 +2,11 @@
 
 #include "platform/DeskError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +20,12 @@ namespace {
 [[noreturn]] void throwReadError(const QString& path, int errnum)
 {
     throw DeskError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                        .arg(path, fileErrorReason(errnum)));
+}
+
+[[noreturn]] void throwWriteError(const QString& path, int errnum)
+{
+    throw DeskError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                         .arg(path, fileErrorReason(errnum)));
 }
 
@@ -65,6 +74,82 @@ QByteArray readWholeFile(const QString& path)
     }
     ::close(fd);
     return data;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+void syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+namespace {
+
+// The size of the file's complete records: up to its last line feed.
+off_t completeRecordsSize(int fd, off_t size)
+{
+    for (off_t end = size; end > 0;) {
+        char chunk[4096];
+        const off_t start = std::max<off_t>(0, end - off_t(sizeof chunk));
+        const ssize_t n = ::pread(fd, chunk, size_t(end - start), start);
+        if (n != end - start)
+            return -1;
+        for (ssize_t i = n; i > 0; --i) {
+            if (chunk[i - 1] == '\n')
+                return start + i;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+} // namespace
+
+void appendRecordDurably(const QString& path, const QByteArray& record)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const bool existed = ::access(name.constData(), F_OK) == 0;
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throwWriteError(path, errno);
+    struct stat info {};
+    off_t size = ::fstat(fd, &info) == 0 ? completeRecordsSize(fd, info.st_size) : -1;
+    const bool written = size >= 0 && (size == info.st_size || ::ftruncate(fd, size) == 0)
+        && ::lseek(fd, size, SEEK_SET) == size && writeAll(fd, record) && ::fsync(fd) == 0;
+    const int errnum = errno;
+    if (!written && size >= 0 && ::ftruncate(fd, size) == 0)
+        ::fsync(fd);
+    ::close(fd);
+    if (!written)
+        throwWriteError(path, errnum);
+    if (!existed)
+        syncFolderOf(path);
+}
+
+QString deskStateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/diridavuzeru");
 }
 
 } // namespace platform

@@ -15,22 +15,11 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LEBom("\xFF\xFE", 2);
 const QByteArray kUtf16BEBom("\xFE\xFF", 2);
 
-QByteArray bomOf(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8: return kUtf8Bom;
-    case TextEncoding::Utf16LE: return kUtf16LEBom;
-    case TextEncoding::Utf16BE: return kUtf16BEBom;
-    case TextEncoding::Ansi: break;
-    }
-    return {};
-}
-
 // The encoding named by the BOM at the start of `bytes`, if any.
 bool findBom(const QByteArray& bytes, TextEncoding& encoding)
 {
     for (const TextEncoding e : { TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE }) {
-        if (bytes.startsWith(bomOf(e))) {
+        if (bytes.startsWith(TextList::bom(e))) {
             encoding = e;
             return true;
         }
@@ -48,7 +37,9 @@ QString decodeUtf16(QByteArrayView bytes, ReadUnit readUnit)
     return text;
 }
 
-QString decode(QByteArrayView bytes, TextEncoding encoding)
+} // namespace
+
+QString TextList::decode(QByteArrayView bytes, TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8: {
@@ -64,10 +55,10 @@ QString decode(QByteArrayView bytes, TextEncoding encoding)
     case TextEncoding::Ansi:
         break;
     }
-    return fromCp1252(bytes.toByteArray());
+    return fromCp1252(bytes);
 }
 
-QByteArray encode(const QString& text, TextEncoding encoding)
+QByteArray TextList::encode(const QString& text, TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
@@ -90,7 +81,7 @@ QByteArray encode(const QString& text, TextEncoding encoding)
     return toCp1252(text);
 }
 
-QStringList splitLines(QStringView text)
+QStringList TextList::splitLines(QStringView text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -107,8 +98,6 @@ QStringList splitLines(QStringView text)
         lines.append(text.mid(start).toString());
     return lines;
 }
-
-} // namespace
 
 void TextList::loadFromFile(const QString& path)
 {
@@ -135,7 +124,25 @@ QByteArray TextList::toBytes() const
 
 QByteArray TextList::fileBytes(const QString& text, TextEncoding encoding)
 {
-    return bomOf(encoding) + encode(text, encoding);
+    return bom(encoding) + encode(text, encoding);
+}
+
+QByteArray TextList::bom(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: return kUtf8Bom;
+    case TextEncoding::Utf16LE: return kUtf16LEBom;
+    case TextEncoding::Utf16BE: return kUtf16BEBom;
+    case TextEncoding::Ansi: break;
+    }
+    return {};
+}
+
+TextEncoding TextList::encodingOf(const QByteArray& bytes)
+{
+    TextEncoding encoding = TextEncoding::Ansi;
+    findBom(bytes, encoding);
+    return encoding;
 }
 
 TextList TextList::fromBytes(const QByteArray& bytes, TextEncoding withoutBom)
@@ -143,7 +150,7 @@ TextList TextList::fromBytes(const QByteArray& bytes, TextEncoding withoutBom)
     TextList list;
     list.encoding = withoutBom;
     const bool hasBom = findBom(bytes, list.encoding);
-    const QByteArrayView body = QByteArrayView(bytes).sliced(hasBom ? bomOf(list.encoding).size() : 0);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(hasBom ? bom(list.encoding).size() : 0);
     QString text = decode(body, list.encoding);
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)

@@ -35,6 +35,20 @@ public:
     // encoding, for writers whose text does not end every line with CR LF.
     static QByteArray fileBytes(const QString& text, TextEncoding encoding);
 
+    // A text in an encoding and back, without BOM. Windows-1252 writes "?"
+    // for what it cannot hold; decoding keeps a NUL.
+    static QByteArray encode(const QString& text, TextEncoding encoding);
+    static QString decode(QByteArrayView bytes, TextEncoding encoding);
+
+    // Lines of a text: they end at CR LF, a lone CR or a lone LF; a break at
+    // the very end opens no further line.
+    static QStringList splitLines(QStringView text);
+
+    // The encoding's BOM; empty for Ansi.
+    static QByteArray bom(TextEncoding encoding);
+    // The encoding named by the BOM that `bytes` begin with; Ansi without one.
+    static TextEncoding encodingOf(const QByteArray& bytes);
+
     // Reads the file form. A BOM selects the encoding, tested in the order
     // UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF), and is not part of
     // the text; without one the bytes are read as `withoutBom`. A NUL ends

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -448,17 +449,37 @@ private slots:
         QCOMPARE(m_ausgaben[0].betrag, QStringLiteral("12,50 EUR"));
     }
 
-    // The library has taken the money: the payment goes on and its line is
-    // written with the next payment.
+    void dayFileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("vormerkbar");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("line kept for later") << true << nichtGespeichert;
+        QTest::newRow("line not even kept")
+            << false
+            << QStringLiteral("Die Zahlung ist erfolgt, konnte aber nicht gespeichert werden und geht verloren, wenn "
+                              "das Programm vor der nächsten Zahlung beendet wird. Bitte notieren Sie sie: "
+                              "Transaktion T-1001, Betrag 12,5 EUR.");
+    }
+
+    // The library has taken the money: the payment goes on, the cashier is
+    // told whether its line is kept, and it is written with the next payment.
     void dayFileThatCannotBeWritten()
     {
+        QFETCH(bool, vormerkbar);
+        QFETCH(QString, meldung);
+        QTemporaryDir zustand;
+        const QByteArray zustandVorher = qgetenv("XDG_STATE_HOME");
+        const auto zuruecksetzen = qScopeGuard([&] { qputenv("XDG_STATE_HOME", zustandVorher); });
+        if (!vormerkbar)
+            writeBytes(zustand.filePath(QStringLiteral("kein Ordner")), "");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(zustand.filePath(QStringLiteral("kein Ordner"))));
         einstellungen_BonTyp = 1;
         QVERIFY(QDir(transaktionsPfad).removeRecursively());
         writeBytes(transaktionsPfad.chopped(1), "kein Ordner");
 
         bezahlen(QStringLiteral("12,5"));
 
-        QCOMPARE(texte(m_meldungen), (QStringList{nichtGespeichert, danke}));
+        QCOMPARE(texte(m_meldungen), (QStringList{meldung, danke}));
         QVERIFY(m_fehler.isEmpty());
         QCOMPARE(m_eingabe->edtBezahlen->text(), QString());
         QCOMPARE(m_eingabe->pnlGeldVorschau->caption(), summeLeer);
