@@ -67,37 +67,44 @@ QDateTime tagMitZeilen(int zeilen, const QDate& tag)
 }
 
 // The floor of any durable replace: the same bytes written to a temporary
-// file beside the target, synced and renamed over it, with nothing else.
-void grundlinie(const QString& ziel, const QByteArray& bytes)
+// file beside the target, synced and renamed over it, with nothing else;
+// with `ordner` the folder is synced too, which makes the rename durable.
+void grundlinie(const QString& ziel, const QByteArray& bytes, bool ordner)
 {
     const QByteArray tmp = QFile::encodeName(ziel + QStringLiteral(".tmp"));
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0
         || ::close(fd) != 0 || ::rename(tmp.constData(), QFile::encodeName(ziel).constData()) != 0)
         std::perror("baseline write");
+    if (ordner)
+        platform::syncFolderOf(ziel);
 }
 
-// The write and its floor run in turns, so that both see the same disk; the
-// ratio is the median of the pairs' ratios.
+// The write and its floors run in turns, so that all see the same disk; a
+// ratio is the median of the turns' ratios.
 void tagesdatei()
 {
     QDate tag(2018, 9, 17);
     for (int zeilen : {10, 1000, 10000}) {
         const QDateTime moment = tagMitZeilen(zeilen, tag);
         const QString ziel = transaktionsPfad + QStringLiteral("grundlinie.txt");
-        std::vector<double> ms, basis, verhaeltnis;
+        std::vector<double> ms, basis, basisOrdner, verhaeltnis, verhaeltnisOrdner;
         for (int lauf = 0; lauf < laeufe; ++lauf) {
             ms.push_back(dauerMs([&] {
                 transaktionSpeichern(QStringLiteral("B-%1").arg(lauf), QStringLiteral("100200"), QStringLiteral("12,5"),
                                      moment, moment, QStringLiteral("EUR"));
             }));
             const QByteArray bytes = platform::readWholeFile(transaktionsDateiName(tag));
-            basis.push_back(dauerMs([&] { grundlinie(ziel, bytes); }));
+            basis.push_back(dauerMs([&] { grundlinie(ziel, bytes, false); }));
+            basisOrdner.push_back(dauerMs([&] { grundlinie(ziel, bytes, true); }));
             verhaeltnis.push_back(ms.back() / basis.back());
+            verhaeltnisOrdner.push_back(ms.back() / basisOrdner.back());
         }
-        std::printf("transaktionSpeichern, %5d lines in the day file: %8.3f ms per call, "
-                    "baseline (same bytes: temporary file, fsync, rename) %8.3f ms, ratio %.2f (medians of %d pairs)\n",
-                    zeilen, median(ms), median(basis), median(verhaeltnis), laeufe);
+        std::printf("transaktionSpeichern, %5d lines in the day file: %7.3f ms per call; same bytes to a temporary "
+                    "file, fsync, rename: %7.3f ms, ratio %.2f; and the folder synced: %7.3f ms, ratio %.2f "
+                    "(medians of %d turns)\n",
+                    zeilen, median(ms), median(basis), median(verhaeltnis), median(basisOrdner),
+                    median(verhaeltnisOrdner), laeufe);
         tag = tag.addDays(1);
     }
 }
