@@ -61,9 +61,13 @@ void EntryField::typeCharacter(QChar key)
 void EntryField::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
+        // A paste is text, never a key: a pasted line break must not pay and
+        // a pasted Escape must not close.
         const QString pasted = QGuiApplication::clipboard()->text();
-        for (QChar c : pasted)
-            typeCharacter(c);
+        for (QChar c : pasted) {
+            if (c.category() != QChar::Other_Control)
+                typeCharacter(c);
+        }
         return;
     }
     if (isEditingShortcut(*event))

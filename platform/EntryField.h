@@ -13,7 +13,8 @@ namespace platform {
 // after every change, also after a change the program makes itself.
 //
 // Editing that would bypass the character event is not offered: a paste is
-// typed character by character through the event, and cutting, deleting at
+// typed character by character through the event, its control characters
+// (line breaks, Escape, Backspace, ...) left out, and cutting, deleting at
 // the caret, undo, drag and drop and the context menu are off. The caret can
 // still be moved; a typed key acts wherever the handler puts it.
 class EntryField : public QLineEdit {

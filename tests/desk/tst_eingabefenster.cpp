@@ -392,6 +392,11 @@ private slots:
             list.addKeyClick(Qt::Key_V, Qt::ControlModifier);
             return list;
         };
+        auto shiftInsert = [] {
+            QTestEventList list;
+            list.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+            return list;
+        };
         const QString none;
 
         // Acceptance point, whole units.
@@ -418,6 +423,12 @@ private slots:
 
         // Editing past the character event.
         QTest::newRow("paste is typed") << false << false << "12.345abc" << paste() << none << "12,34" << summe("12,34") << true;
+        // A paste is text: its line breaks neither pay nor its Escape closes.
+        QTest::newRow("pasted line break") << false << false << "7\r\n8" << paste() << none << "78" << summe("78") << true;
+        QTest::newRow("pasted line break, Shift+Insert")
+            << false << false << "7\r\n8" << shiftInsert() << none << "78" << summe("78") << true;
+        QTest::newRow("pasted Escape, Backspace, tab")
+            << false << false << "1\x1b" "2\b3\t4" << paste() << none << "1234" << summe("1234") << true;
         QTestEventList del = typed("123");
         del.addKeyClick(Qt::Key_Home);
         del.addKeyClick(Qt::Key_Delete);
