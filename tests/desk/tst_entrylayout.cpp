@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(FontSize)
 
 char* toString(const FontSize& font)
@@ -39,6 +41,13 @@ bool inside(const QRect& child, const QSize& parent)
     return child.left() >= 0 && child.top() >= 0 && child.width() > 0 && child.height() > 0
         && child.left() + child.width() <= parent.width()
         && child.top() + child.height() <= parent.height();
+}
+
+// The rectangle as a failure message; QTest::toString hands over its buffer.
+QByteArray text(const QRect& rect)
+{
+    const std::unique_ptr<char[]> owned(QTest::toString(rect));
+    return owned.get();
 }
 
 } // namespace
@@ -382,16 +391,16 @@ void TestEntryLayout::controlsStayInsideParents()
     const QSize keypad = l.pnlRechts.size();
     for (const QRect& key : {l.pnlSieben, l.pnlAcht, l.pnlNeun, l.pnlVier, l.pnlFuenf, l.pnlSechs,
                              l.pnlEins, l.pnlZwei, l.pnlDrei, l.pnlNull, l.pnlKomma})
-        QVERIFY2(inside(key, keypad), qPrintable(QTest::toString(key)));
+        QVERIFY2(inside(key, keypad), text(key).constData());
 
     const QSize left = l.pnlLinks.size();
     for (const QRect& control :
          {l.gbEingabe, l.gbSumme, l.btnAbbrechen, l.btnbezahlen, l.btnBonAusdrucken})
-        QVERIFY2(inside(control, left), qPrintable(QTest::toString(control)));
+        QVERIFY2(inside(control, left), text(control).constData());
 
     const QSize box = l.gbEingabe.size();
     for (const QRect& control : {l.pnlBetragEingeben, l.edtBezahlen, l.pnlwaehrung})
-        QVERIFY2(inside(control, box), qPrintable(QTest::toString(control)));
+        QVERIFY2(inside(control, box), text(control).constData());
     QVERIFY(l.edtBezahlen.right() < l.pnlwaehrung.left());
     QVERIFY(inside(l.pnlGeldVorschau, l.gbSumme.size()));
 
