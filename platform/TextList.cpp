@@ -15,29 +15,6 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LEBom("\xFF\xFE", 2);
 const QByteArray kUtf16BEBom("\xFE\xFF", 2);
 
-QByteArray bomOf(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8: return kUtf8Bom;
-    case TextEncoding::Utf16LE: return kUtf16LEBom;
-    case TextEncoding::Utf16BE: return kUtf16BEBom;
-    case TextEncoding::Ansi: break;
-    }
-    return {};
-}
-
-// The encoding named by the BOM at the start of `bytes`, if any.
-bool findBom(const QByteArray& bytes, TextEncoding& encoding)
-{
-    for (const TextEncoding e : { TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE }) {
-        if (bytes.startsWith(bomOf(e))) {
-            encoding = e;
-            return true;
-        }
-    }
-    return false;
-}
-
 // UTF-16 code units are taken as they stand; an odd last byte is dropped.
 template <typename ReadUnit>
 QString decodeUtf16(QByteArrayView bytes, ReadUnit readUnit)
@@ -46,48 +23,6 @@ QString decodeUtf16(QByteArrayView bytes, ReadUnit readUnit)
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = QChar(readUnit(bytes.data() + 2 * i));
     return text;
-}
-
-QString decode(QByteArrayView bytes, TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8: {
-        // The BOM is already gone; a second one is text.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        return decoder.decode(bytes);
-    }
-    case TextEncoding::Utf16LE:
-        return decodeUtf16(bytes, [](const char* p) { return qFromLittleEndian<quint16>(p); });
-    case TextEncoding::Utf16BE:
-        return decodeUtf16(bytes, [](const char* p) { return qFromBigEndian<quint16>(p); });
-    case TextEncoding::Ansi:
-        break;
-    }
-    return fromCp1252(bytes.toByteArray());
-}
-
-QByteArray encode(const QString& text, TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return text.toUtf8();
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE: {
-        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const quint16 unit = text.at(i).unicode();
-            if (encoding == TextEncoding::Utf16LE)
-                qToLittleEndian(unit, bytes.data() + 2 * i);
-            else
-                qToBigEndian(unit, bytes.data() + 2 * i);
-        }
-        return bytes;
-    }
-    case TextEncoding::Ansi:
-        break;
-    }
-    return toCp1252(text);
 }
 
 QStringList splitLines(QStringView text)
@@ -109,6 +44,70 @@ QStringList splitLines(QStringView text)
 }
 
 } // namespace
+
+QByteArray TextList::bomOf(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: return kUtf8Bom;
+    case TextEncoding::Utf16LE: return kUtf16LEBom;
+    case TextEncoding::Utf16BE: return kUtf16BEBom;
+    case TextEncoding::Ansi: break;
+    }
+    return {};
+}
+
+bool TextList::findBom(const QByteArray& bytes, TextEncoding& encoding)
+{
+    for (const TextEncoding e : { TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE }) {
+        if (bytes.startsWith(bomOf(e))) {
+            encoding = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TextList::decode(QByteArrayView bytes, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: {
+        // The BOM is already gone; a second one is text.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+    case TextEncoding::Utf16LE:
+        return decodeUtf16(bytes, [](const char* p) { return qFromLittleEndian<quint16>(p); });
+    case TextEncoding::Utf16BE:
+        return decodeUtf16(bytes, [](const char* p) { return qFromBigEndian<quint16>(p); });
+    case TextEncoding::Ansi:
+        break;
+    }
+    return fromCp1252(bytes.toByteArray());
+}
+
+QByteArray TextList::encode(const QString& text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const quint16 unit = text.at(i).unicode();
+            if (encoding == TextEncoding::Utf16LE)
+                qToLittleEndian(unit, bytes.data() + 2 * i);
+            else
+                qToBigEndian(unit, bytes.data() + 2 * i);
+        }
+        return bytes;
+    }
+    case TextEncoding::Ansi:
+        break;
+    }
+    return toCp1252(text);
+}
 
 void TextList::loadFromFile(const QString& path)
 {

@@ -42,6 +42,15 @@ public:
     // very end opens no further line. Invalid UTF-8 reads as U+FFFD, an odd
     // last byte of UTF-16 is dropped.
     static TextList fromBytes(const QByteArray& bytes, TextEncoding withoutBom = TextEncoding::Ansi);
+
+    // The pieces of the file form, for readers and writers of other text
+    // formats. The encoding's BOM (empty for Ansi); the encoding whose BOM
+    // starts `bytes`, false when none does; text in an encoding without BOM
+    // and without ending at a NUL, decoded as fromBytes decodes.
+    static QByteArray bomOf(TextEncoding encoding);
+    static bool findBom(const QByteArray& bytes, TextEncoding& encoding);
+    static QString decode(QByteArrayView bytes, TextEncoding encoding);
+    static QByteArray encode(const QString& text, TextEncoding encoding);
 };
 
 } // namespace platform

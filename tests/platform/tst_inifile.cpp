@@ -14,6 +14,22 @@ using platform::parseIniInteger;
 namespace {
 
 const QString kSection = QStringLiteral("DiridAvuzeru");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// Key and value of each write, in order.
+using Writes = QList<std::pair<QString, QString>>;
+
+QByteArray utf16(const QString& text, QSysInfo::Endian order)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(order == QSysInfo::LittleEndian ? low : high);
+        bytes.append(order == QSysInfo::LittleEndian ? high : low);
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -40,6 +56,8 @@ private slots:
     void writeCreatesFile();
     void writeRoundTrip_data();
     void writeRoundTrip();
+    void writeKeepsEveryOtherByte_data();
+    void writeKeepsEveryOtherByte();
     void refusedWrite_data();
     void refusedWrite();
 
@@ -263,15 +281,16 @@ void TestIniFile::writeKeepsOtherLines()
     ini.writeBool(QStringLiteral("Neu"), QStringLiteral("TagestransaktionenDialog"), false);
     ini.writeString(QStringLiteral("Neu"), QStringLiteral("ErstelltVon"), QStringLiteral("diridavuzeru_plus"));
 
-    QCOMPARE(readBytes(path), QByteArray("; Einstellungen\r\n"
-                                         "[DiridAvuzeru]\r\n"
-                                         "BonTyp=1\r\n"
-                                         "BonGroesse=80\r\n"
+    // The lines keep their LF; new lines end in CR LF.
+    QCOMPARE(readBytes(path), QByteArray("; Einstellungen\n"
+                                         "[DiridAvuzeru]\n"
+                                         "BonTyp=1\n"
+                                         "BonGroesse=80\n"
                                          "BetragModus=1\r\n"
                                          "DialogEinstellungen=-3\r\n"
-                                         "\r\n"
-                                         "[Anderes]\r\n"
-                                         "BonTyp=7\r\n"
+                                         "\n"
+                                         "[Anderes]\n"
+                                         "BonTyp=7\n"
                                          "[Neu]\r\n"
                                          "TagestransaktionenDialog=0\r\n"
                                          "ErstelltVon=diridavuzeru_plus\r\n"));
@@ -311,6 +330,81 @@ void TestIniFile::writeRoundTrip()
     ini.writeInteger(kSection, QStringLiteral("BonGroesse"), 58);
     QCOMPARE(ini.readString(kSection, QStringLiteral("Ueberweisungstext"), QString()), value);
     QCOMPARE(ini.readInteger(kSection, QStringLiteral("BonGroesse"), 80), 58);
+}
+
+void TestIniFile::writeKeepsEveryOtherByte_data()
+{
+    QTest::addColumn<QByteArray>("before");   // null: no file
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("readBack");   // of each written key, read afresh
+
+    const QByteArray head("[DiridAvuzeru]\r\n");
+    const QString mojibake = QStringLiteral("Spende fÃ¼r Verein");   // Windows-1252 bytes C3 BC: valid UTF-8
+    const Writes purposeThenProgram{ { "Ueberweisungstext", mojibake }, { "ErstelltVon", "diridavuzeru_plus" } };
+    const QByteArray purposeThenProgramLines
+        = "Ueberweisungstext=" + mojibake.toUtf8() + "\r\nErstelltVon=diridavuzeru_plus\r\n";
+
+    QTest::newRow("text that would read as UTF-8 in Windows-1252, then the next key")
+        << head + "BonTyp=1\r\n" << purposeThenProgram << kUtf8Bom + head + "BonTyp=1\r\n" + purposeThenProgramLines
+        << QStringList{ mojibake, "diridavuzeru_plus" };
+    QTest::newRow("the same into a new file")
+        << QByteArray() << purposeThenProgram << kUtf8Bom + head + purposeThenProgramLines
+        << QStringList{ mojibake, "diridavuzeru_plus" };
+    QTest::newRow("windows-1252 kept where the file still reads as windows-1252")
+        << head + "ErstelltVon=M\xFCller\r\n" << Writes{ { "Ueberweisungstext", mojibake } }
+        << head + "ErstelltVon=M\xFCller\r\nUeberweisungstext=Spende f\xC3\xBCr Verein\r\n" << QStringList{ mojibake };
+    QTest::newRow("windows-1252 becomes utf-8 with bom for a character outside it")
+        << head + "ErstelltVon=M\xFCller\r\n" << Writes{ { "Ueberweisungstext", "Łódź" } }
+        << kUtf8Bom + head + QStringLiteral("ErstelltVon=Müller\r\nUeberweisungstext=Łódź\r\n").toUtf8()
+        << QStringList{ "Łódź" };
+    QTest::newRow("utf-8 without bom stays utf-8")
+        << head + QStringLiteral("ErstelltVon=Müller\r\n").toUtf8() << Writes{ { "Ueberweisungstext", "Grüße" } }
+        << head + QStringLiteral("ErstelltVon=Müller\r\nUeberweisungstext=Grüße\r\n").toUtf8() << QStringList{ "Grüße" };
+    QTest::newRow("utf-8 with bom keeps invalid bytes and the missing last line break")
+        << kUtf8Bom + head + "Notiz=\xFF\xFE\r\nBonTyp=1" << Writes{ { "BonTyp", "2" }, { "Ueberweisungstext", "zł" } }
+        << kUtf8Bom + head + "Notiz=\xFF\xFE\r\nBonTyp=2\r\n" + QStringLiteral("Ueberweisungstext=zł").toUtf8()
+        << QStringList{ "2", "zł" };
+    for (const auto order : { QSysInfo::LittleEndian, QSysInfo::BigEndian }) {
+        const QString before = QStringLiteral("\uFEFF[DiridAvuzeru]\r\nBonTyp=1\r\n");
+        const QString after = QStringLiteral("\uFEFF[DiridAvuzeru]\r\nBonTyp=2\r\nUeberweisungstext=zł\r\n");
+        QTest::newRow(order == QSysInfo::LittleEndian ? "utf-16le with an odd last byte" : "utf-16be with an odd last byte")
+            << utf16(before, order) + "X" << Writes{ { "BonTyp", "2" }, { "Ueberweisungstext", "zł" } }
+            << utf16(after, order) + "X" << QStringList{ "2", "zł" };
+    }
+    QTest::newRow("keys after a NUL stay")
+        << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << Writes{ { "BonTyp", "2" } }
+        << head + "BonTyp=2\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << QStringList{ "2" };
+    QTest::newRow("new section after a missing last line break")
+        << QByteArray("[Anderes]\r\nX=1") << Writes{ { "BonTyp", "2" } }
+        << QByteArray("[Anderes]\r\nX=1\r\n[DiridAvuzeru]\r\nBonTyp=2") << QStringList{ "2" };
+    QTest::newRow("values that reading would change are quoted")
+        << head << Writes{ { "Ueberweisungstext", " Einkauf " }, { "ErstelltVon", "\"alt\"" } }
+        << head + "Ueberweisungstext=\" Einkauf \"\r\nErstelltVon=\"\"alt\"\"\r\n"
+        << QStringList{ " Einkauf ", "\"alt\"" };
+    QTest::newRow("a line break in a value adds no key")
+        << head + "BonTyp=1\r\n" << Writes{ { "Ueberweisungstext", "a\r\nBonTyp=9" } }
+        << head + "BonTyp=1\r\nUeberweisungstext=a  BonTyp=9\r\n" << QStringList{ "a  BonTyp=9" };
+}
+
+void TestIniFile::writeKeepsEveryOtherByte()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Writes, writes);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, readBack);
+    const QString path = m_dir->filePath(QStringLiteral("diridavuzeru.ini"));
+    if (!before.isNull())
+        writeBytes(path, before);
+
+    IniFile ini(path);
+    for (const auto& [key, value] : writes)
+        ini.writeString(kSection, key, value);
+    QCOMPARE(readBytes(path), after);
+
+    const IniFile fresh(path);
+    for (qsizetype i = 0; i < writes.size(); ++i)
+        QCOMPARE(fresh.readString(kSection, writes[i].first, QStringLiteral("vorgabe")), readBack[i]);
 }
 
 void TestIniFile::refusedWrite_data()
