@@ -59,8 +59,8 @@ struct Line {
 // The file as reader and writer see it. A BOM decides the encoding; a file
 // without one is UTF-8 when it is valid UTF-8 and not pure ASCII, else
 // Windows-1252 (pure ASCII reads alike in both). The lines cover the bytes
-// after the BOM up to `textEnd`; what follows (from a NUL on, an odd last
-// byte of UTF-16) belongs to no line.
+// after the BOM up to `textEnd`; an odd last byte of UTF-16 belongs to no
+// line.
 struct IniText {
     TextEncoding encoding = TextEncoding::Ansi;
     qsizetype bodyStart = 0;
@@ -95,10 +95,6 @@ IniText parseIni(const QByteArray& bytes)
     qsizetype pos = start;
     while (pos < ini.textEnd) {
         const char16_t c = codeUnit(bytes, pos, ini.encoding);
-        if (c == u'\0') {
-            ini.textEnd = pos;   // a NUL ends the text
-            break;
-        }
         pos += unit;
         if (c != u'\r' && c != u'\n')
             continue;
@@ -113,19 +109,53 @@ IniText parseIni(const QByteArray& bytes)
     return ini;
 }
 
-bool isComment(const QString& trimmed)
+// Windows trims ASCII white space and Ctrl-Z around names and values,
+// nothing else.
+bool isBlank(QChar c)
 {
-    return trimmed.startsWith(QLatin1Char(';'));
+    const char16_t u = c.unicode();
+    return (u >= u'\t' && u <= u'\r') || u == u'\x1A' || u == u' ';
 }
 
-// The name of a "[section]" line, if the line is one.
-std::optional<QString> sectionName(const QString& line)
+QString withoutBlanks(QStringView text)
 {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith(QLatin1Char('[')))
-        return std::nullopt;
-    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
+// A name or a value ends at a NUL, as a C string does; the line goes on.
+QString upToNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+// A line as Windows reads it: blank; a section, "[" up to the last "]"; or
+// else a key, its name up to the first "=" and its value as stored after it
+// (a line without "=" is a key with an empty value).
+struct Entry {
+    enum Kind { Blank, Section, Key } kind = Blank;
+    QString name;
+    QString value;
+};
+
+Entry entryOf(const QString& line)
+{
+    const QString trimmed = withoutBlanks(line);
+    if (trimmed.isEmpty())
+        return {};
+    const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+    if (trimmed.startsWith(QLatin1Char('[')) && close > 0)
+        return { Entry::Section, upToNul(withoutBlanks(QStringView(trimmed).sliced(1, close - 1))), QString() };
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return { Entry::Key, upToNul(trimmed), QString() };
+    return { Entry::Key, upToNul(withoutBlanks(QStringView(trimmed).first(equals))), trimmed.mid(equals + 1) };
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -134,6 +164,7 @@ bool sameName(const QString& a, const QString& b)
 }
 
 // Where a key stands in the file: its line, or where a new line for it goes.
+// Only the first section of the name counts, and in it the key's first line.
 struct KeyPlace {
     qsizetype section = -1;   // index of the section's line; -1 when missing
     qsizetype key = -1;       // index of the key's line; -1 when missing
@@ -143,22 +174,21 @@ struct KeyPlace {
 KeyPlace findKey(const QList<Line>& lines, const QString& section, const QString& key)
 {
     KeyPlace place;
-    const QString wantedKey = key.trimmed();
+    const QString wantedSection = withoutBlanks(section);
+    const QString wantedKey = withoutBlanks(key);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const auto name = sectionName(lines[i].text)) {
+        const Entry entry = entryOf(lines[i].text);
+        if (entry.kind == Entry::Section) {
             if (place.section >= 0)
                 break;
-            if (sameName(*name, section.trimmed()))
+            if (sameName(entry.name, wantedSection))
                 place.section = place.last = i;
             continue;
         }
-        if (place.section < 0)
+        if (place.section < 0 || entry.kind == Entry::Blank)
             continue;
-        const QString trimmed = lines[i].text.trimmed();
-        if (!trimmed.isEmpty())
-            place.last = i;
-        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-        if (!isComment(trimmed) && equals > 0 && sameName(trimmed.left(equals).trimmed(), wantedKey)) {
+        place.last = i;
+        if (sameName(entry.name, wantedKey)) {
             place.key = i;
             return place;
         }
@@ -166,19 +196,20 @@ KeyPlace findKey(const QList<Line>& lines, const QString& section, const QString
     return place;
 }
 
-// A value as the reader takes it: blanks around it dropped, then one pair of
-// double quotes around it.
-QString unquoted(const QString& stored)
+// A value as the reader takes it from what stands after "=": blanks around
+// it dropped, up to a NUL, then one pair of quotes around it, double or
+// single.
+QString unquoted(QStringView stored)
 {
-    QString value = stored.trimmed();
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-        value = value.mid(1, value.size() - 2);
-    return value;
+    QString value = upToNul(withoutBlanks(stored));
+    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front();
+    return quoted ? value.mid(1, value.size() - 2) : value;
 }
 
 QString valueOf(const QString& line)
 {
-    return unquoted(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+    return unquoted(entryOf(line).value);
 }
 
 // The value as it stands in its line, so that the reader gives it back: CR,

@@ -6,11 +6,16 @@
 
 namespace platform {
 
-// A settings file in the Windows private-profile form: "[section]" lines,
-// "key=value" lines and ";" comment lines. Section and key names compare
-// case-insensitively; blanks around names and values are ignored, and a value
-// wholly in double quotes loses them. The text ends at a NUL. Every call
-// reads or writes the file afresh, nothing is cached.
+// A settings file in the Windows private-profile form, read as Windows reads
+// it. A "[section]" line names a section up to its last "]" (a line without
+// "]" is none); any other non-blank line is a key, "key=value", or a bare
+// "key" whose value is empty (a ";" comment line names no key one asks for).
+// Only the first section of a name counts, and in it the key's first line.
+// Names compare case-insensitively; blanks (ASCII white space and Ctrl-Z,
+// nothing else) around names and values are ignored, a NUL ends a name or a
+// value but not the line or the file, and a value wholly in a pair of double
+// or single quotes loses them. Every call reads or writes the file afresh,
+// nothing is cached.
 //
 // Encoding: a BOM decides (UTF-8 or UTF-16); a file without one is read as
 // UTF-8 when it is valid UTF-8, else as Windows-1252.

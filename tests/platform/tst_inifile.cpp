@@ -47,6 +47,8 @@ private slots:
     void readBool();
     void readString_data();
     void readString();
+    void readAsWindows_data();
+    void readAsWindows();
     void namesCompareCaseInsensitively();
     void missingFileGivesDefaults();
     void readEncoding_data();
@@ -214,6 +216,45 @@ void TestIniFile::readString()
     QCOMPARE(ini.readString(kSection, QStringLiteral("Ueberweisungstext"), QStringLiteral("vorgabe")), value);
 }
 
+void TestIniFile::readAsWindows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");   // the text Windows reads; "vorgabe" for the default
+
+    const QByteArray head("[DiridAvuzeru]\r\n");
+    QTest::newRow("section line without ]") << QByteArray("[DiridAvuzeru\r\nBonGroesse=58\r\n") << "BonGroesse"
+                                            << "vorgabe";
+    QTest::newRow("stray [ line inside the section") << head + "[Notiz\r\nBonGroesse=58\r\n" << "BonGroesse" << "58";
+    QTest::newRow("section name up to the last ]")
+        << QByteArray("[DiridAvuzeru] ; alt [x]\r\nBonGroesse=58\r\n") << "BonGroesse" << "vorgabe";
+    QTest::newRow("line without = is the key, empty") << head + "BonGroesse\r\nBonGroesse=58\r\n" << "BonGroesse"
+                                                      << "vorgabe";
+    QTest::newRow("single quotes around a number") << head + "BonGroesse='58'\r\n" << "BonGroesse" << "58";
+    QTest::newRow("single quotes around a text") << head + "Ueberweisungstext='Spende'\r\n" << "Ueberweisungstext"
+                                                 << "Spende";
+    QTest::newRow("unlike quotes stay") << head + "Ueberweisungstext='Spende\"\r\n" << "Ueberweisungstext"
+                                        << "'Spende\"";
+    QTest::newRow("non-breaking space is no blank") << head + "BonGroesse=\xA0" "1\xA0\r\n" << "BonGroesse"
+                                                    << "\u00A0" "1\u00A0";
+    QTest::newRow("ascii white space and ctrl-z are blanks")
+        << head + "\x1A" "BonGroesse\x0B=\t\x0C" "1\x1A\r\n" << "BonGroesse" << "1";
+    QTest::newRow("keys after a NUL are read") << head + QByteArray("X=1\0\r\nBonGroesse=2\r\n", 19) << "BonGroesse"
+                                               << "2";
+    QTest::newRow("a NUL ends the value") << head + QByteArray("Ueberweisungstext=ab\0cd\r\n", 25)
+                                          << "Ueberweisungstext" << "ab";
+}
+
+void TestIniFile::readAsWindows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString path = m_dir->filePath(QStringLiteral("diridavuzeru.ini"));
+    writeBytes(path, bytes);
+    QCOMPARE(IniFile(path).readString(kSection, key, QStringLiteral("vorgabe")), value);
+}
+
 void TestIniFile::namesCompareCaseInsensitively()
 {
     const QString path = m_dir->filePath(QStringLiteral("diridavuzeru.ini"));
@@ -375,6 +416,12 @@ void TestIniFile::writeKeepsEveryOtherByte_data()
     QTest::newRow("keys after a NUL stay")
         << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << Writes{ { "BonTyp", "2" } }
         << head + "BonTyp=2\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << QStringList{ "2" };
+    QTest::newRow("a key after a NUL is replaced where it stands")
+        << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << Writes{ { "BonGroesse", "80" } }
+        << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=80\r\n", 16) << QStringList{ "80" };
+    QTest::newRow("a key line without = is replaced")
+        << head + "BonGroesse\r\nBonTyp=1\r\n" << Writes{ { "BonGroesse", "58" } }
+        << head + "BonGroesse=58\r\nBonTyp=1\r\n" << QStringList{ "58" };
     QTest::newRow("new section after a missing last line break")
         << QByteArray("[Anderes]\r\nX=1") << Writes{ { "BonTyp", "2" } }
         << QByteArray("[Anderes]\r\nX=1\r\n[DiridAvuzeru]\r\nBonTyp=2") << QStringList{ "2" };
@@ -382,6 +429,9 @@ void TestIniFile::writeKeepsEveryOtherByte_data()
         << head << Writes{ { "Ueberweisungstext", " Einkauf " }, { "ErstelltVon", "\"alt\"" } }
         << head + "Ueberweisungstext=\" Einkauf \"\r\nErstelltVon=\"\"alt\"\"\r\n"
         << QStringList{ " Einkauf ", "\"alt\"" };
+    QTest::newRow("values that windows would unquote or trim are quoted")
+        << head << Writes{ { "Ueberweisungstext", "'Spende'" }, { "ErstelltVon", "alt\x1A" } }
+        << head + "Ueberweisungstext=\"'Spende'\"\r\nErstelltVon=\"alt\x1A\"\r\n" << QStringList{ "'Spende'", "alt\x1A" };
     QTest::newRow("a line break in a value adds no key")
         << head + "BonTyp=1\r\n" << Writes{ { "Ueberweisungstext", "a\r\nBonTyp=9" } }
         << head + "BonTyp=1\r\nUeberweisungstext=a  BonTyp=9\r\n" << QStringList{ "a  BonTyp=9" };
