@@ -6,15 +6,26 @@
 
 namespace platform {
 
-// A settings file in the Windows private-profile form: "[section]" lines,
-// "key=value" lines and ";" comment lines. Section and key names compare
-// case-insensitively; blanks around names and values are ignored, and a value
-// wholly in double quotes loses them. Every call reads or writes the file
-// afresh, nothing is cached.
+// A settings file in the Windows private-profile form, read as Windows reads
+// it. A "[section]" line names a section up to its last "]" (a line without
+// "]" is none); any other non-blank line is a key, "key=value", or a bare
+// "key" whose value is empty (a ";" comment line names no key one asks for).
+// Only the first section of a name counts, and in it the key's first line.
+// Names compare case-insensitively; blanks (ASCII white space and Ctrl-Z,
+// nothing else) around names and values are ignored, a NUL ends a name or a
+// value but not the line or the file, and a value wholly in a pair of double
+// or single quotes loses them. Every call reads or writes the file afresh,
+// nothing is cached.
 //
 // Encoding: a BOM decides (UTF-8 or UTF-16); a file without one is read as
-// UTF-8 when it is valid UTF-8, else as Windows-1252. Written as Windows-1252
-// without BOM when every character fits, else as UTF-8 with BOM.
+// UTF-8 when it is valid UTF-8, else as Windows-1252.
+//
+// Writing a key changes only its line, or adds one, and keeps every other
+// byte of the file. A file with a BOM keeps its encoding, and so does a UTF-8
+// file without one. Otherwise the new line is written in Windows-1252 when the
+// whole file then reads back as written; when it would not (a character that
+// Windows-1252 cannot hold, or bytes that would make the file valid UTF-8),
+// the whole file is rewritten as UTF-8 with BOM, every line's text unchanged.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -29,9 +40,12 @@ public:
     // The integer read with default 1 or 0; true when it is not 0.
     bool readBool(const QString& section, const QString& key, bool def) const;
 
-    // Replaces the key's line in place, or appends the key at the end of its
-    // section, or the section at the end of the file; all other lines stay.
-    // A refused write raises DeskError "In <path> kann nicht geschrieben werden".
+    // Replaces the key's line in place, or adds the key after the last
+    // non-blank line of its section, or the section at the end of the file;
+    // a new line ends in CR LF. The value reads back as written: CR, LF and
+    // NUL become blanks, and a value with blanks at an end or in a pair of
+    // quotes is put in double quotes. A refused write raises DeskError
+    // "In <path> kann nicht geschrieben werden".
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, qint32 value);  // decimal, "-" when negative
     void writeBool(const QString& section, const QString& key, bool value);       // "1" or "0"

@@ -15,18 +15,6 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LEBom("\xFF\xFE", 2);
 const QByteArray kUtf16BEBom("\xFE\xFF", 2);
 
-// The encoding named by the BOM at the start of `bytes`, if any.
-bool findBom(const QByteArray& bytes, TextEncoding& encoding)
-{
-    for (const TextEncoding e : { TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE }) {
-        if (bytes.startsWith(TextList::bom(e))) {
-            encoding = e;
-            return true;
-        }
-    }
-    return false;
-}
-
 // UTF-16 code units are taken as they stand; an odd last byte is dropped.
 template <typename ReadUnit>
 QString decodeUtf16(QByteArrayView bytes, ReadUnit readUnit)
@@ -136,6 +124,17 @@ QByteArray TextList::bom(TextEncoding encoding)
     case TextEncoding::Ansi: break;
     }
     return {};
+}
+
+bool TextList::findBom(const QByteArray& bytes, TextEncoding& encoding)
+{
+    for (const TextEncoding e : { TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE }) {
+        if (bytes.startsWith(bom(e))) {
+            encoding = e;
+            return true;
+        }
+    }
+    return false;
 }
 
 TextEncoding TextList::encodingOf(const QByteArray& bytes)

@@ -46,6 +46,8 @@ public:
 
     // The encoding's BOM; empty for Ansi.
     static QByteArray bom(TextEncoding encoding);
+    // The encoding whose BOM starts `bytes`; false when none does.
+    static bool findBom(const QByteArray& bytes, TextEncoding& encoding);
     // The encoding named by the BOM that `bytes` begin with; Ansi without one.
     static TextEncoding encodingOf(const QByteArray& bytes);
 

@@ -14,6 +14,22 @@ using platform::parseIniInteger;
 namespace {
 
 const QString kSection = QStringLiteral("DiridAvuzeru");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// Key and value of each write, in order.
+using Writes = QList<std::pair<QString, QString>>;
+
+QByteArray utf16(const QString& text, QSysInfo::Endian order)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(order == QSysInfo::LittleEndian ? low : high);
+        bytes.append(order == QSysInfo::LittleEndian ? high : low);
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -31,6 +47,8 @@ private slots:
     void readBool();
     void readString_data();
     void readString();
+    void readAsWindows_data();
+    void readAsWindows();
     void namesCompareCaseInsensitively();
     void missingFileGivesDefaults();
     void readEncoding_data();
@@ -40,6 +58,8 @@ private slots:
     void writeCreatesFile();
     void writeRoundTrip_data();
     void writeRoundTrip();
+    void writeKeepsEveryOtherByte_data();
+    void writeKeepsEveryOtherByte();
     void refusedWrite_data();
     void refusedWrite();
 
@@ -196,6 +216,45 @@ void TestIniFile::readString()
     QCOMPARE(ini.readString(kSection, QStringLiteral("Ueberweisungstext"), QStringLiteral("vorgabe")), value);
 }
 
+void TestIniFile::readAsWindows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");   // the text Windows reads; "vorgabe" for the default
+
+    const QByteArray head("[DiridAvuzeru]\r\n");
+    QTest::newRow("section line without ]") << QByteArray("[DiridAvuzeru\r\nBonGroesse=58\r\n") << "BonGroesse"
+                                            << "vorgabe";
+    QTest::newRow("stray [ line inside the section") << head + "[Notiz\r\nBonGroesse=58\r\n" << "BonGroesse" << "58";
+    QTest::newRow("section name up to the last ]")
+        << QByteArray("[DiridAvuzeru] ; alt [x]\r\nBonGroesse=58\r\n") << "BonGroesse" << "vorgabe";
+    QTest::newRow("line without = is the key, empty") << head + "BonGroesse\r\nBonGroesse=58\r\n" << "BonGroesse"
+                                                      << "vorgabe";
+    QTest::newRow("single quotes around a number") << head + "BonGroesse='58'\r\n" << "BonGroesse" << "58";
+    QTest::newRow("single quotes around a text") << head + "Ueberweisungstext='Spende'\r\n" << "Ueberweisungstext"
+                                                 << "Spende";
+    QTest::newRow("unlike quotes stay") << head + "Ueberweisungstext='Spende\"\r\n" << "Ueberweisungstext"
+                                        << "'Spende\"";
+    QTest::newRow("non-breaking space is no blank") << head + "BonGroesse=\xA0" "1\xA0\r\n" << "BonGroesse"
+                                                    << "\u00A0" "1\u00A0";
+    QTest::newRow("ascii white space and ctrl-z are blanks")
+        << head + "\x1A" "BonGroesse\x0B=\t\x0C" "1\x1A\r\n" << "BonGroesse" << "1";
+    QTest::newRow("keys after a NUL are read") << head + QByteArray("X=1\0\r\nBonGroesse=2\r\n", 19) << "BonGroesse"
+                                               << "2";
+    QTest::newRow("a NUL ends the value") << head + QByteArray("Ueberweisungstext=ab\0cd\r\n", 25)
+                                          << "Ueberweisungstext" << "ab";
+}
+
+void TestIniFile::readAsWindows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString path = m_dir->filePath(QStringLiteral("diridavuzeru.ini"));
+    writeBytes(path, bytes);
+    QCOMPARE(IniFile(path).readString(kSection, key, QStringLiteral("vorgabe")), value);
+}
+
 void TestIniFile::namesCompareCaseInsensitively()
 {
     const QString path = m_dir->filePath(QStringLiteral("diridavuzeru.ini"));
@@ -263,15 +322,16 @@ void TestIniFile::writeKeepsOtherLines()
     ini.writeBool(QStringLiteral("Neu"), QStringLiteral("TagestransaktionenDialog"), false);
     ini.writeString(QStringLiteral("Neu"), QStringLiteral("ErstelltVon"), QStringLiteral("diridavuzeru_plus"));
 
-    QCOMPARE(readBytes(path), QByteArray("; Einstellungen\r\n"
-                                         "[DiridAvuzeru]\r\n"
-                                         "BonTyp=1\r\n"
-                                         "BonGroesse=80\r\n"
+    // The lines keep their LF; new lines end in CR LF.
+    QCOMPARE(readBytes(path), QByteArray("; Einstellungen\n"
+                                         "[DiridAvuzeru]\n"
+                                         "BonTyp=1\n"
+                                         "BonGroesse=80\n"
                                          "BetragModus=1\r\n"
                                          "DialogEinstellungen=-3\r\n"
-                                         "\r\n"
-                                         "[Anderes]\r\n"
-                                         "BonTyp=7\r\n"
+                                         "\n"
+                                         "[Anderes]\n"
+                                         "BonTyp=7\n"
                                          "[Neu]\r\n"
                                          "TagestransaktionenDialog=0\r\n"
                                          "ErstelltVon=diridavuzeru_plus\r\n"));
@@ -311,6 +371,90 @@ void TestIniFile::writeRoundTrip()
     ini.writeInteger(kSection, QStringLiteral("BonGroesse"), 58);
     QCOMPARE(ini.readString(kSection, QStringLiteral("Ueberweisungstext"), QString()), value);
     QCOMPARE(ini.readInteger(kSection, QStringLiteral("BonGroesse"), 80), 58);
+}
+
+void TestIniFile::writeKeepsEveryOtherByte_data()
+{
+    QTest::addColumn<QByteArray>("before");   // null: no file
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("readBack");   // of each written key, read afresh
+
+    const QByteArray head("[DiridAvuzeru]\r\n");
+    const QString mojibake = QStringLiteral("Spende fÃ¼r Verein");   // Windows-1252 bytes C3 BC: valid UTF-8
+    const Writes purposeThenProgram{ { "Ueberweisungstext", mojibake }, { "ErstelltVon", "diridavuzeru_plus" } };
+    const QByteArray purposeThenProgramLines
+        = "Ueberweisungstext=" + mojibake.toUtf8() + "\r\nErstelltVon=diridavuzeru_plus\r\n";
+
+    QTest::newRow("text that would read as UTF-8 in Windows-1252, then the next key")
+        << head + "BonTyp=1\r\n" << purposeThenProgram << kUtf8Bom + head + "BonTyp=1\r\n" + purposeThenProgramLines
+        << QStringList{ mojibake, "diridavuzeru_plus" };
+    QTest::newRow("the same into a new file")
+        << QByteArray() << purposeThenProgram << kUtf8Bom + head + purposeThenProgramLines
+        << QStringList{ mojibake, "diridavuzeru_plus" };
+    QTest::newRow("windows-1252 kept where the file still reads as windows-1252")
+        << head + "ErstelltVon=M\xFCller\r\n" << Writes{ { "Ueberweisungstext", mojibake } }
+        << head + "ErstelltVon=M\xFCller\r\nUeberweisungstext=Spende f\xC3\xBCr Verein\r\n" << QStringList{ mojibake };
+    QTest::newRow("windows-1252 becomes utf-8 with bom for a character outside it")
+        << head + "ErstelltVon=M\xFCller\r\n" << Writes{ { "Ueberweisungstext", "Łódź" } }
+        << kUtf8Bom + head + QStringLiteral("ErstelltVon=Müller\r\nUeberweisungstext=Łódź\r\n").toUtf8()
+        << QStringList{ "Łódź" };
+    QTest::newRow("utf-8 without bom stays utf-8")
+        << head + QStringLiteral("ErstelltVon=Müller\r\n").toUtf8() << Writes{ { "Ueberweisungstext", "Grüße" } }
+        << head + QStringLiteral("ErstelltVon=Müller\r\nUeberweisungstext=Grüße\r\n").toUtf8() << QStringList{ "Grüße" };
+    QTest::newRow("utf-8 with bom keeps invalid bytes and the missing last line break")
+        << kUtf8Bom + head + "Notiz=\xFF\xFE\r\nBonTyp=1" << Writes{ { "BonTyp", "2" }, { "Ueberweisungstext", "zł" } }
+        << kUtf8Bom + head + "Notiz=\xFF\xFE\r\nBonTyp=2\r\n" + QStringLiteral("Ueberweisungstext=zł").toUtf8()
+        << QStringList{ "2", "zł" };
+    for (const auto order : { QSysInfo::LittleEndian, QSysInfo::BigEndian }) {
+        const QString before = QStringLiteral("\uFEFF[DiridAvuzeru]\r\nBonTyp=1\r\n");
+        const QString after = QStringLiteral("\uFEFF[DiridAvuzeru]\r\nBonTyp=2\r\nUeberweisungstext=zł\r\n");
+        QTest::newRow(order == QSysInfo::LittleEndian ? "utf-16le with an odd last byte" : "utf-16be with an odd last byte")
+            << utf16(before, order) + "X" << Writes{ { "BonTyp", "2" }, { "Ueberweisungstext", "zł" } }
+            << utf16(after, order) + "X" << QStringList{ "2", "zł" };
+    }
+    QTest::newRow("keys after a NUL stay")
+        << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << Writes{ { "BonTyp", "2" } }
+        << head + "BonTyp=2\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << QStringList{ "2" };
+    QTest::newRow("a key after a NUL is replaced where it stands")
+        << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=58\r\n", 16) << Writes{ { "BonGroesse", "80" } }
+        << head + "BonTyp=1\r\n" + QByteArray("\0\r\nBonGroesse=80\r\n", 16) << QStringList{ "80" };
+    QTest::newRow("a key line without = is replaced")
+        << head + "BonGroesse\r\nBonTyp=1\r\n" << Writes{ { "BonGroesse", "58" } }
+        << head + "BonGroesse=58\r\nBonTyp=1\r\n" << QStringList{ "58" };
+    QTest::newRow("new section after a missing last line break")
+        << QByteArray("[Anderes]\r\nX=1") << Writes{ { "BonTyp", "2" } }
+        << QByteArray("[Anderes]\r\nX=1\r\n[DiridAvuzeru]\r\nBonTyp=2") << QStringList{ "2" };
+    QTest::newRow("values that reading would change are quoted")
+        << head << Writes{ { "Ueberweisungstext", " Einkauf " }, { "ErstelltVon", "\"alt\"" } }
+        << head + "Ueberweisungstext=\" Einkauf \"\r\nErstelltVon=\"\"alt\"\"\r\n"
+        << QStringList{ " Einkauf ", "\"alt\"" };
+    QTest::newRow("values that windows would unquote or trim are quoted")
+        << head << Writes{ { "Ueberweisungstext", "'Spende'" }, { "ErstelltVon", "alt\x1A" } }
+        << head + "Ueberweisungstext=\"'Spende'\"\r\nErstelltVon=\"alt\x1A\"\r\n" << QStringList{ "'Spende'", "alt\x1A" };
+    QTest::newRow("a line break in a value adds no key")
+        << head + "BonTyp=1\r\n" << Writes{ { "Ueberweisungstext", "a\r\nBonTyp=9" } }
+        << head + "BonTyp=1\r\nUeberweisungstext=a  BonTyp=9\r\n" << QStringList{ "a  BonTyp=9" };
+}
+
+void TestIniFile::writeKeepsEveryOtherByte()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Writes, writes);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, readBack);
+    const QString path = m_dir->filePath(QStringLiteral("diridavuzeru.ini"));
+    if (!before.isNull())
+        writeBytes(path, before);
+
+    IniFile ini(path);
+    for (const auto& [key, value] : writes)
+        ini.writeString(kSection, key, value);
+    QCOMPARE(readBytes(path), after);
+
+    const IniFile fresh(path);
+    for (qsizetype i = 0; i < writes.size(); ++i)
+        QCOMPARE(fresh.readString(kSection, writes[i].first, QStringLiteral("vorgabe")), readBack[i]);
 }
 
 void TestIniFile::refusedWrite_data()
