@@ -474,7 +474,7 @@ bool TformBasisEingabe::bonDrucken(qint32 anzahl)
 
     if (QFile::exists(bonTextDatei())) {
         platform::TextList bonText;
-        bonText.loadFromFile(bonTextDatei());
+        bonText.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
         bon.label(QStringLiteral("QRlblBonText")).caption = bonText.text();
     }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,17 +53,24 @@ QString fileErrorReason(int errnum)
 
 QByteArray readWholeFile(const QString& path)
 {
+    return readFileHead(path, std::numeric_limits<qsizetype>::max() - 1).bytes;
+}
+
+FileHead readFileHead(const QString& path, qsizetype maxBytes)
+{
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throwReadError(path, errno);
 
+    // One byte more than wanted tells whether the file goes on.
+    const qsizetype wanted = maxBytes + 1;
     QByteArray data;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        data.reserve(info.st_size);
+        data.reserve(std::min<qint64>(info.st_size, wanted));
     char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (data.size() < wanted) {
+        const ssize_t n = ::read(fd, chunk, std::min<qsizetype>(sizeof chunk, wanted - data.size()));
         if (n > 0) {
             data.append(chunk, n);
         } else if (n == 0) {
@@ -73,7 +82,9 @@ QByteArray readWholeFile(const QString& path)
         }
     }
     ::close(fd);
-    return data;
+    const bool complete = data.size() <= maxBytes;
+    data.truncate(maxBytes);
+    return FileHead{std::move(data), complete};
 }
 
 bool writeAll(int fd, const QByteArray& data)

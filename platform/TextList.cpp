@@ -87,9 +87,44 @@ QStringList TextList::splitLines(QStringView text)
     return lines;
 }
 
+bool cutToBound(QStringList& lines, const TextBound& bound)
+{
+    bool cut = lines.size() > bound.lines;
+    if (cut)
+        lines.resize(bound.lines);
+    qsizetype left = bound.characters;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString& line = lines[i];
+        if (line.size() <= left) {
+            left -= line.size();
+            continue;
+        }
+        if (left > 0 && line.at(left - 1).isHighSurrogate())
+            --left;
+        line.truncate(left);
+        lines.resize(line.isEmpty() ? i : i + 1);
+        return true;
+    }
+    return cut;
+}
+
 void TextList::loadFromFile(const QString& path)
 {
     *this = fromBytes(readWholeFile(path));
+}
+
+bool TextList::loadHeadFromFile(const QString& path, const TextBound& bound)
+{
+    // Every character and a CR LF after every line take at most 3 bytes per
+    // UTF-16 unit (UTF-8; UTF-16 takes 2, Windows-1252 1), after a BOM of at
+    // most 3 bytes. A text within the bound fits into that head whole.
+    constexpr qsizetype maxBomBytes = 3;
+    constexpr qsizetype maxBytesPerUnit = 3;
+    const FileHead head = readFileHead(path, maxBomBytes + maxBytesPerUnit * (bound.characters + 2 * bound.lines));
+    TextList list = fromBytes(head.bytes);
+    const bool cut = cutToBound(list.lines, bound);
+    *this = std::move(list);
+    return cut || !head.complete;
 }
 
 void TextList::saveToFile(const QString& path) const

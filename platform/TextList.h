@@ -10,6 +10,18 @@ namespace platform {
 // their BOM.
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
+// A bound on a text's size: at most `lines` lines and `characters` UTF-16
+// units in all, line breaks not counted.
+struct TextBound {
+    qsizetype lines;
+    qsizetype characters;
+};
+
+// Cuts lines to the bound: whole lines while both bounds allow; of the line
+// that crosses the character bound its start is kept (none when it would be
+// empty), never half of a surrogate pair. True when anything was cut.
+bool cutToBound(QStringList& lines, const TextBound& bound);
+
 // A text file as a list of lines, the form in which the desk reads and writes
 // day files and the receipt text. The list keeps the encoding it was loaded
 // with, so that a save writes the file in the form it had.
@@ -21,6 +33,12 @@ public:
     // Raises DeskError when the file is missing or unreadable; the list is
     // unchanged then.
     void loadFromFile(const QString& path);
+
+    // As loadFromFile for a text that is used only up to `bound`: reads no
+    // more of the file than the bound can take in any encoding, and cuts the
+    // lines to it. True when the file holds more than the list now does
+    // (it is longer than that head, or its text is longer than the bound).
+    bool loadHeadFromFile(const QString& path, const TextBound& bound);
 
     // Replaces the file through writeFileAtomically (DeskError on failure).
     void saveToFile(const QString& path) const;

@@ -76,6 +76,9 @@ const int logoBoxBreite = 412;
 const QSize logoGroesse(230, 50);
 const int uploadBreite = 149;
 const int hinweisSchrift = 11;           // Tahoma
+const int gekuerztHoehe = 36;            // two lines below the receipt text
+const int gekuerztSchrift = 13;          // Arial, bold
+const QColor gekuerztFarbe(0xC0, 0x00, 0x00);
 const int bonGroesseBoxHoehe = 85;
 const int bonGroesseKnoepfeBreite = 399;
 const int bon58Breite = 203;
@@ -111,6 +114,11 @@ const QString tabStil = QStringLiteral(
     "QTabBar::tab { background: transparent; border: 1px solid transparent; padding: 5px 14px; margin: 2px; }"
     "QTabBar::tab:selected { background: #E4E4E4; border-color: #808080 #FFFFFF #FFFFFF #808080; }"
     "QTabBar::tab:hover:!selected { border-color: #FFFFFF #808080 #808080 #FFFFFF; }");
+
+const QString gekuerztHinweis = QStringLiteral("Text gekürzt: Gedruckt werden nur die ersten %1 Zeilen und höchstens "
+                                                "%2 Zeichen.")
+                                     .arg(bonTextGrenze.lines)
+                                     .arg(bonTextGrenze.characters);
 
 const QString bildFilter = QStringLiteral("Bitmaps (*.bmp)");
 const QString fehlerMeldung
@@ -293,6 +301,7 @@ TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
         if (isVisible() && pcMain->currentWidget() == tsSeite2)
             platform::guarded([this] { tsSeite2Show(); });
     });
+    connect(memBonText, &QPlainTextEdit::textChanged, this, &TformRizuzUruzEinstellungen::bonTextHinweisZeigen);
     edtUeberweisungsText->installEventFilter(this);
     memBonText->viewport()->installEventFilter(this);
 
@@ -367,7 +376,18 @@ void TformRizuzUruzEinstellungen::seiteGestaltungBon()
 
     gbBonText = box(Panel1, "gbBonText", QStringLiteral("Bon Zusatztext"));
     memBonText = neu<QPlainTextEdit>(gbBonText, "memBonText");
-    dock(gbBonText)->addWidget(memBonText, platform::Dock::Fill, 0, randRundum);
+    lblBonTextGekuerzt = neu<QLabel>(gbBonText, "lblBonTextGekuerzt");
+    lblBonTextGekuerzt->setText(gekuerztHinweis);
+    lblBonTextGekuerzt->setWordWrap(true);
+    lblBonTextGekuerzt->setFont(schrift(arial, gekuerztSchrift, true));
+    QPalette rot = lblBonTextGekuerzt->palette();
+    rot.setColor(QPalette::WindowText, gekuerztFarbe);
+    lblBonTextGekuerzt->setPalette(rot);
+    lblBonTextGekuerzt->hide();
+    auto* bonText = dock(gbBonText);
+    bonText->addWidget(lblBonTextGekuerzt, platform::Dock::Bottom, gekuerztHoehe,
+                       QMargins(randRundum.left(), 0, randRundum.right(), randRundum.bottom()));
+    bonText->addWidget(memBonText, platform::Dock::Fill, 0, randRundum);
 
     gbBonLogo = box(Panel1, "gbBonLogo", QStringLiteral("Bon Logo"));
     auto* logoZeile = new QWidget(gbBonLogo);
@@ -621,8 +641,31 @@ QStringList TformRizuzUruzEinstellungen::bonTextZeilen() const
     return memBonText->toPlainText().split(QLatin1Char('\n'));
 }
 
+// The memo's lines as a receipt prints them: cut to the closing text's bound.
+QStringList TformRizuzUruzEinstellungen::gedruckteBonTextZeilen() const
+{
+    QStringList zeilen = bonTextZeilen();
+    platform::cutToBound(zeilen, bonTextGrenze);
+    return zeilen;
+}
+
+bool TformRizuzUruzEinstellungen::gekuerzterBonTextUnveraendert() const
+{
+    return m_gekuerzterBonText && memBonText->toPlainText() == *m_gekuerzterBonText;
+}
+
+// The note shows while a receipt prints less than the memo holds, or less
+// than the file that the untouched memo was loaded from.
+void TformRizuzUruzEinstellungen::bonTextHinweisZeigen()
+{
+    const bool mehrAlsGedruckt = gedruckteBonTextZeilen() != bonTextZeilen();
+    lblBonTextGekuerzt->setVisible(mehrAlsGedruckt || gekuerzterBonTextUnveraendert());
+}
+
 void TformRizuzUruzEinstellungen::bonTextSchreiben() const
 {
+    if (gekuerzterBonTextUnveraendert())
+        return;   // the memo shows only the file's head: the file stays whole
     const QString text = bonTextZeilen().join(QStringLiteral("\r\n"));
     platform::writeFileAtomically(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung));
 }
@@ -646,9 +689,12 @@ void TformRizuzUruzEinstellungen::tsSeite2Show()
     m_gestaltungGezeigt = true;
     if (QFileInfo::exists(bonTextDatei())) {
         platform::TextList text;
-        text.loadFromFile(bonTextDatei());   // a read error ends the handler here
+        // A read error ends the handler here.
+        const bool gekuerzt = text.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
         memBonText->setPlainText(text.lines.join(QLatin1Char('\n')));
         m_bonTextKodierung = text.encoding;
+        m_gekuerzterBonText = gekuerzt ? std::optional(memBonText->toPlainText()) : std::nullopt;
+        bonTextHinweisZeigen();
     }
     platform::report::Image logo;
     if (logo.loadFromBmp(logoDatei()))
@@ -674,7 +720,7 @@ void TformRizuzUruzEinstellungen::btnDruckVorschauClick()
     const bool schmal = btnBonGroesse58->isChecked();
     einstellungen_BonGroesse = schmal ? 58 : 80;
     platform::report::Layout bon = schmal ? TRepBon53() : TRepBon();
-    bon.label(QStringLiteral("QRlblBonText")).caption = bonTextZeilen().join(QStringLiteral("\r\n"));
+    bon.label(QStringLiteral("QRlblBonText")).caption = gedruckteBonTextZeilen().join(QStringLiteral("\r\n"));
     bon.image(QStringLiteral("QRIMGLogo")).picture = imgBonLogo->picture();
     tolvaRepPreview(bon);
 }

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QButtonGroup;
 class QFrame;
 class QGroupBox;
@@ -56,6 +58,7 @@ public:
     QWidget* Panel1;
     QGroupBox* gbBonText;
     QPlainTextEdit* memBonText;
+    QLabel* lblBonTextGekuerzt;   // says when a receipt prints less than the text holds
     QGroupBox* gbBonLogo;
     platform::PictureBox* imgBonLogo;
     QPushButton* btnLogoUpload;
@@ -110,6 +113,9 @@ private:
     void FensterAnpassen();
     void systemInfoSchreiben();
     QStringList bonTextZeilen() const;
+    QStringList gedruckteBonTextZeilen() const;
+    bool gekuerzterBonTextUnveraendert() const;
+    void bonTextHinweisZeigen();
     void bonTextSchreiben() const;
     void logoSchreiben() const;
     void touchKeyboardNeuStarten();
@@ -124,6 +130,10 @@ private:
 
     // The encoding the receipt text was last read in; the save writes it so.
     platform::TextEncoding m_bonTextKodierung = platform::TextEncoding::Ansi;
+    // The memo's text as loaded from a receipt text file that holds more
+    // than the closing text's bound; while the memo still holds it, a save
+    // leaves that file as it is, tail included.
+    std::optional<QString> m_gekuerzterBonText;
     // Page "Gestaltung Bon" has shown the stored receipt text and logo in
     // this opening; only then does a save write them.
     bool m_gestaltungGezeigt = false;

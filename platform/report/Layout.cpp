@@ -1,14 +1,10 @@
 #include "platform/report/Layout.h"
 
+#include "platform/Bitmap.h"
 #include "platform/DeskError.h"
 #include "platform/SystemLocale.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
-#include <QtEndian>
-
-#include <cstdlib>
+#include <utility>
 
 namespace platform::report {
 
@@ -31,36 +27,6 @@ T& findItem(std::vector<Item>& items, const QString& name)
     return const_cast<T&>(findItem<T>(std::as_const(items), name));
 }
 
-template <typename T>
-qint64 field(const QByteArray& file, int offset)
-{
-    return qFromLittleEndian<T>(file.constData() + offset);
-}
-
-// Qt's reader fills in what is missing from a bitmap cut short; such a file
-// is broken. Checks that the pixel rows of an uncompressed bitmap are all
-// there (compressed ones are left to the reader).
-bool pixelRowsComplete(const QByteArray& file)
-{
-    constexpr int coreHeaderSize = 12;
-    constexpr int compressionOffset = 30;
-    if (file.size() < 14 + coreHeaderSize)
-        return false;
-    const qint64 pixelOffset = field<quint32>(file, 10);
-    const bool core = field<quint32>(file, 14) == coreHeaderSize;
-    if (!core && file.size() < compressionOffset + 4)
-        return false;
-    const qint64 width = core ? field<quint16>(file, 18) : field<qint32>(file, 18);
-    const qint64 height = core ? field<quint16>(file, 20) : field<qint32>(file, 22);
-    const qint64 bitsPerPixel = core ? field<quint16>(file, 24) : field<quint16>(file, 28);
-    const qint64 compression = core ? 0 : field<quint32>(file, compressionOffset);
-    constexpr qint64 uncompressed = 0, bitFields = 3;
-    if (compression != uncompressed && compression != bitFields)
-        return true;
-    const qint64 rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
-    return file.size() >= pixelOffset + rowBytes * std::abs(height);
-}
-
 } // namespace
 
 Label& Layout::label(const QString& name) { return findItem<Label>(items, name); }
@@ -77,22 +43,10 @@ const DateTimeField& Layout::dateTimeField(const QString& name) const
 
 bool Image::loadFromBmp(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QImage loaded = readBitmapFile(path);
+    if (loaded.isNull())
         return false;
-    const QByteArray content = file.readAll();
-    if (!pixelRowsComplete(content))
-        return false;
-    // The bitmap reader is chosen by hand: a file of another format is no
-    // bitmap, whatever Qt could make of it.
-    QBuffer buffer;
-    buffer.setData(content);
-    QImageReader reader(&buffer, "bmp");
-    reader.setDecideFormatFromContent(false);
-    QImage loaded;
-    if (!reader.read(&loaded))
-        return false;
-    picture = loaded;
+    picture = std::move(loaded);
     return true;
 }
 

@@ -104,8 +104,9 @@ struct Image {
     ImageMode mode = ImageMode::Stretch;
     QImage picture{};   // a null picture prints nothing
 
-    // Loads a Windows bitmap; on any failure (missing, unreadable, not a
-    // bitmap, broken) the picture stays as it was and false is returned.
+    // Loads a Windows bitmap file (readBitmapFile); on any failure (missing,
+    // unreadable, too large, not a bitmap, broken) the picture stays as it
+    // was and false is returned.
     bool loadFromBmp(const QString& path);
 };
 

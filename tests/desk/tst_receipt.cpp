@@ -183,6 +183,8 @@ private slots:
     void closingTextFile_data();
     void closingTextFile();
     void unreadableClosingTextEndsTheReceipt();
+    void longClosingTextIsCut_data();
+    void longClosingTextIsCut();
     void logoFile_data();
     void logoFile();
     void copies_data();
@@ -722,6 +724,32 @@ void TestReceipt::unreadableClosingTextEndsTheReceipt()
     QCOMPARE(m_errors.size(), 1);
     QVERIFY(m_errors[0].contains(QStringLiteral("tolvaBonText.txt")));
     QVERIFY(m_outputs.isEmpty());
+}
+
+void TestReceipt::longClosingTextIsCut_data()
+{
+    addLongTextRows();
+}
+
+// A huge text prints only up to the closing text's bound.
+void TestReceipt::longClosingTextIsCut()
+{
+    QFETCH(qint64, fileSize);
+    writeLongText(QStringLiteral("tolvaBonText.txt"), fileSize);
+    pay(QStringLiteral("12,34"));
+    reprint();
+
+    QString caption;
+    for (const QString& line : longTextHead(bonTextGrenze.lines, bonTextGrenze.characters))
+        caption += line + QStringLiteral("\r\n");
+    QCOMPARE(m_outputs.size(), 1);
+    const Layout& bon = m_outputs[0].layout;
+    QCOMPARE(bon.label(QStringLiteral("QRlblBonText")).caption, caption);
+
+    // A few pages of roll, not hundreds; the cut line is the last one printed.
+    const PdfText text = Rendered(bon).text();
+    QVERIFY2(text.pages.size() <= 3, qPrintable(QString::number(text.pages.size())));
+    QCOMPARE(text.words.last().text, caption.split(QLatin1Char(' ')).last().trimmed());
 }
 
 void TestReceipt::logoFile_data()

@@ -1,5 +1,6 @@
 // The report engine, checked on what it puts on paper: PDF output read back
 // with pdftotext -bbox (word boxes) and pdftoppm (pixels).
+#include "platform/Bitmap.h"
 #include "platform/DeskError.h"
 #include "platform/SystemLocale.h"
 #include "platform/report/Layout.h"
@@ -15,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace platform;
@@ -115,6 +117,23 @@ QList<Word> wordsBetween(const PdfText& text, double top, double bottom)
     return found;
 }
 
+// A bitmap's headers alone (54 bytes): an uncompressed bitmap of the given
+// width, height and depth, without its pixels.
+QByteArray bitmapHeaders(qint32 width, qint32 height, quint16 bitsPerPixel)
+{
+    QByteArray file(54, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(54, file.data() + 2);    // file size
+    qToLittleEndian<quint32>(54, file.data() + 10);   // pixel offset
+    qToLittleEndian<quint32>(40, file.data() + 14);   // info header size
+    qToLittleEndian<qint32>(width, file.data() + 18);
+    qToLittleEndian<qint32>(height, file.data() + 22);
+    qToLittleEndian<quint16>(1, file.data() + 26);    // planes
+    qToLittleEndian<quint16>(bitsPerPixel, file.data() + 28);
+    return file;
+}
+
 } // namespace
 
 class TestReport : public QObject {
@@ -139,6 +158,7 @@ private slots:
     void fixedMemoCutsAtItsLowerEdge();
     void loadFromBmp_data();
     void loadFromBmp();
+    void endlessBmpIsRefused();
     void lookupByName();
     void sinkReceivesOutput();
     void printWithoutPrinterRaises();
@@ -477,6 +497,7 @@ void TestReport::fixedMemoCutsAtItsLowerEdge()
 void TestReport::loadFromBmp_data()
 {
     QTest::addColumn<QByteArray>("content");   // empty: no such file
+    QTest::addColumn<qint64>("fileSize");      // 0: the content's; larger: zeros follow
     QTest::addColumn<bool>("loads");
 
     QByteArray bmp;
@@ -491,18 +512,25 @@ void TestReport::loadFromBmp_data()
     brokenHeader[14] = char(0xFF);   // size of the info header
     brokenHeader[15] = char(0xFF);
 
-    QTest::newRow("a bitmap") << bmp << true;
-    QTest::newRow("no such file") << QByteArray() << false;
-    QTest::newRow("a PNG named .bmp") << png << false;
-    QTest::newRow("text") << QByteArray("Kein Bild\r\n") << false;
-    QTest::newRow("only the file header") << bmp.left(14) << false;
-    QTest::newRow("cut in the pixels") << bmp.left(bmp.size() / 2) << false;
-    QTest::newRow("broken info header") << brokenHeader << false;
+    QTest::newRow("a bitmap") << bmp << qint64(0) << true;
+    QTest::newRow("no such file") << QByteArray() << qint64(0) << false;
+    QTest::newRow("a PNG named .bmp") << png << qint64(0) << false;
+    QTest::newRow("text") << QByteArray("Kein Bild\r\n") << qint64(0) << false;
+    QTest::newRow("only the file header") << bmp.left(14) << qint64(0) << false;
+    QTest::newRow("cut in the pixels") << bmp.left(bmp.size() / 2) << qint64(0) << false;
+    QTest::newRow("broken info header") << brokenHeader << qint64(0) << false;
+    QTest::newRow("2^31 - 1 square at 32 bits, no pixels") << bitmapHeaders(0x7FFFFFFF, 0x7FFFFFFF, 32) << qint64(0)
+                                                          << false;
+    QTest::newRow("-2^31 rows at 65535 bits") << bitmapHeaders(-0x7FFFFFFF - 1, -0x7FFFFFFF - 1, 0xFFFF) << qint64(0)
+                                              << false;
+    QTest::newRow("a bitmap, file at the size bound") << bmp << qint64(maxBitmapFileBytes) << true;
+    QTest::newRow("a bitmap, file over the size bound") << bmp << qint64(maxBitmapFileBytes + 1) << false;
 }
 
 void TestReport::loadFromBmp()
 {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, fileSize);
     QFETCH(bool, loads);
 
     QTemporaryDir dir;
@@ -511,6 +539,8 @@ void TestReport::loadFromBmp()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
+        if (fileSize > 0)
+            QVERIFY(file.resize(fileSize));   // a hole of zeros, as long as it reads
     }
     Layout layout = sampleReceipt();
     Image& logo = layout.image("QRIMGLogo");
@@ -523,6 +553,18 @@ void TestReport::loadFromBmp()
     } else {
         QCOMPARE(logo.picture, builtIn);
     }
+}
+
+// A file that is no plain file and never ends is read no further than the
+// size bound.
+void TestReport::endlessBmpIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("logo.bmp");
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    Image logo;
+    QVERIFY(!logo.loadFromBmp(path));
+    QVERIFY(logo.picture.isNull());
 }
 
 void TestReport::lookupByName()

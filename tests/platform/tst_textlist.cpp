@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using platform::DeskError;
+using platform::TextBound;
 using platform::TextEncoding;
 using platform::TextList;
 
@@ -46,6 +47,11 @@ private slots:
     void loadFailureLeavesListUnchanged();
     void failingSaveLeavesOldFile();
     void largeFileLoads();
+    void cutToBound_data();
+    void cutToBound();
+    void loadHeadFromFile_data();
+    void loadHeadFromFile();
+    void loadHeadOfEndlessFile();
 
 private:
     QTemporaryDir m_dir;
@@ -240,6 +246,90 @@ void TestTextList::largeFileLoads()
     QCOMPARE(list.lines.size(), 200001);
     QCOMPARE(list.lines.first(), QStringLiteral("1234567890;M123;12,5;17-09-2018;14:05:09;Grün;"));
     QCOMPARE(list.lines.last().size(), 4 << 20);
+}
+
+// A bound small enough to see its edges.
+constexpr TextBound smallBound{.lines = 4, .characters = 20};
+
+void TestTextList::cutToBound_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("kept");
+
+    const QStringList exactlyAtBound { "abcde", "fghij", "", "klmnopqrst" };
+    QTest::newRow("within both") << QStringList { "ab", "cd" } << QStringList { "ab", "cd" };
+    QTest::newRow("exactly at both") << exactlyAtBound << exactlyAtBound;
+    QTest::newRow("one line too many") << QStringList { "a", "b", "c", "d", "" } << QStringList { "a", "b", "c", "d" };
+    QTest::newRow("characters end inside a line") << QStringList { "abcdefghijklmno", "pqrstuvwxyz" }
+                                                  << QStringList { "abcdefghijklmno", "pqrst" };
+    QTest::newRow("characters end with a line") << QStringList { "abcdefghij", "klmnopqrst", "u" }
+                                                << QStringList { "abcdefghij", "klmnopqrst" };
+    QTest::newRow("one endless line") << QStringList { QString(100000, QLatin1Char('x')) }
+                                      << QStringList { QString(20, QLatin1Char('x')) };
+    QTest::newRow("surrogate pair not split") << QStringList { QStringLiteral("abcdefghijklmnopqrs\U0001F600") }
+                                              << QStringList { "abcdefghijklmnopqrs" };
+    QTest::newRow("surrogate pair at the end kept") << QStringList { QStringLiteral("abcdefghijklmnopqr\U0001F600"), "x" }
+                                                    << QStringList { QStringLiteral("abcdefghijklmnopqr\U0001F600") };
+}
+
+void TestTextList::cutToBound()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, kept);
+    const bool cut = lines != kept;
+    QCOMPARE(platform::cutToBound(lines, smallBound), cut);
+    QCOMPARE(lines, kept);
+}
+
+void TestTextList::loadHeadFromFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("cut");
+
+    // The widest text within the bound in each encoding: characters of three
+    // UTF-8 bytes, every line ending in CR LF.
+    const QString widest = QStringLiteral("€€€€€\r\n").repeated(smallBound.lines);
+    const QStringList widestLines(smallBound.lines, QStringLiteral("€€€€€"));
+    QTest::newRow("UTF-8 at the bound") << QByteArray("\xEF\xBB\xBF") + widest.toUtf8() << widestLines
+                                        << TextEncoding::Utf8 << false;
+    QTest::newRow("UTF-16LE at the bound") << QByteArray("\xFF\xFE") + utf16le(widest) << widestLines
+                                           << TextEncoding::Utf16LE << false;
+    QTest::newRow("UTF-16BE, a line more") << QByteArray("\xFE\xFF") + utf16be(widest + "x") << widestLines
+                                           << TextEncoding::Utf16BE << true;
+    QTest::newRow("UTF-8, a character more") << QByteArray("\xEF\xBB\xBF") + (QStringLiteral("x") + widest).toUtf8()
+                                             << QStringList { "x€€€€€", "€€€€€", "€€€€€", "€€€€" }
+                                             << TextEncoding::Utf8 << true;
+    QTest::newRow("ANSI, a few lines") << QByteArray("Danke!\r\nTsch\xFCss\r\n") << QStringList { "Danke!", "Tschüss" }
+                                       << TextEncoding::Ansi << false;
+    QTest::newRow("ANSI, 17,000 lines") << QByteArray("Zeile mit Text\r\n").repeated(17000)
+                                        << QStringList { "Zeile mit Text", "Zeile " } << TextEncoding::Ansi << true;
+    QTest::newRow("text ends at a NUL, the file goes on") << QByteArray("Danke") + QByteArray(10000, '\0')
+                                                          << QStringList { "Danke" } << TextEncoding::Ansi << true;
+}
+
+void TestTextList::loadHeadFromFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, cut);
+    const QString path = m_dir.filePath(QStringLiteral("kopf.txt"));
+    writeBytes(path, bytes);
+
+    TextList list;
+    QCOMPARE(list.loadHeadFromFile(path, smallBound), cut);
+    QCOMPARE(list.lines, lines);
+    QCOMPARE(list.encoding, encoding);
+}
+
+// A file without end is read no further than its head.
+void TestTextList::loadHeadOfEndlessFile()
+{
+    TextList list;
+    QVERIFY(list.loadHeadFromFile(QStringLiteral("/dev/zero"), smallBound));
+    QCOMPARE(list.lines, QStringList {});
 }
 
 QTEST_GUILESS_MAIN(TestTextList)

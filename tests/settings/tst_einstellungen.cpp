@@ -226,6 +226,11 @@ private slots:
     void reshowingPageReplacesUnsavedEdits_data();
     void reshowingPageReplacesUnsavedEdits();
     void unreadableReceiptTextStopsLoading();
+    void longReceiptTextIsCut_data();
+    void longReceiptTextIsCut();
+    void editedCutTextIsSaved();
+    void memoBeyondBoundShowsNote_data();
+    void memoBeyondBoundShowsNote();
     void saveWithoutDesignPageLeavesFiles_data();
     void saveWithoutDesignPageLeavesFiles();
     void upload_data();
@@ -693,6 +698,100 @@ void TestEinstellungen::unreadableReceiptTextStopsLoading()
     QCOMPARE(m_desk->errors.size(), 1);
     QVERIFY(m_desk->errors[0].startsWith(
         QStringLiteral("Die Datei %1/tolvaBonText.txt kann nicht gelesen werden").arg(QDir::currentPath())));
+}
+
+void TestEinstellungen::longReceiptTextIsCut_data()
+{
+    addLongTextRows();
+}
+
+// The page shows the head of a huge text and says that it was cut; the
+// preview prints that head; an untouched save keeps the whole file.
+void TestEinstellungen::longReceiptTextIsCut()
+{
+    QFETCH(qint64, fileSize);
+    writeLongText(QStringLiteral("tolvaBonText.txt"), fileSize);
+    const QByteArray stored = readBytes(QStringLiteral("tolvaBonText.txt"));
+    QStringList captions;
+    platform::report::setOutputSink([&](platform::report::OutputKind, const platform::report::Layout& layout) {
+        captions << layout.label(QStringLiteral("QRlblBonText")).caption;
+    });
+    QString shown;
+    QString note;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        shown = d.memBonText->toPlainText();
+        if (d.lblBonTextGekuerzt->isVisible())
+            note = d.lblBonTextGekuerzt->text();
+        QTest::mouseClick(d.btnDruckVorschau, Qt::LeftButton);
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+
+    const QStringList head = longTextHead(bonTextGrenze.lines, bonTextGrenze.characters);
+    QCOMPARE(shown, head.join(QLatin1Char('\n')));
+    QCOMPARE(note, QStringLiteral("Text gekürzt: Gedruckt werden nur die ersten 40 Zeilen und höchstens 2000 Zeichen."));
+    QCOMPARE(captions, QStringList{head.join(QStringLiteral("\r\n"))});
+    QVERIFY(m_desk->errors.isEmpty());
+    QCOMPARE(m_desk->messages, QStringList{neustartMeldung});
+    QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == stored);
+}
+
+// Once the head of a cut text is edited, the memo is the text: a save
+// writes it, and the note goes away.
+void TestEinstellungen::editedCutTextIsSaved()
+{
+    writeLongText(QStringLiteral("tolvaBonText.txt"));
+    bool noteBefore = false;
+    bool noteAfter = true;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        noteBefore = d.lblBonTextGekuerzt->isVisible();
+        d.memBonText->setFocus();
+        QTest::keyClick(d.memBonText, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.memBonText, QStringLiteral("Danke"));
+        noteAfter = d.lblBonTextGekuerzt->isVisible();
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+    QVERIFY(noteBefore);
+    QVERIFY(!noteAfter);
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+}
+
+void TestEinstellungen::memoBeyondBoundShowsNote_data()
+{
+    QTest::addColumn<QStringList>("memo");
+    QTest::addColumn<QStringList>("printed");
+
+    const QStringList fortyLines(40, QStringLiteral("Zeile"));
+    const QString fullLine(2000, QLatin1Char('x'));
+    QTest::newRow("40 lines") << fortyLines << fortyLines;
+    QTest::newRow("41 lines") << fortyLines + QStringList{"zu viel"} << fortyLines;
+    QTest::newRow("2000 characters") << QStringList{fullLine} << QStringList{fullLine};
+    QTest::newRow("2001 characters") << QStringList{fullLine.left(1000), fullLine.left(1001)}
+                                     << QStringList{fullLine.left(1000), fullLine.left(1000)};
+}
+
+// The page says when the memo holds more than a receipt prints; the preview
+// prints only that much. A save writes the memo whole.
+void TestEinstellungen::memoBeyondBoundShowsNote()
+{
+    QFETCH(QStringList, memo);
+    QFETCH(QStringList, printed);
+    QStringList captions;
+    platform::report::setOutputSink([&](platform::report::OutputKind, const platform::report::Layout& layout) {
+        captions << layout.label(QStringLiteral("QRlblBonText")).caption;
+    });
+    bool note = false;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        d.memBonText->setPlainText(memo.join(QLatin1Char('\n')));
+        note = d.lblBonTextGekuerzt->isVisible();
+        QTest::mouseClick(d.btnDruckVorschau, Qt::LeftButton);
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+    QCOMPARE(note, memo != printed);
+    QCOMPARE(captions, QStringList{printed.join(QStringLiteral("\r\n"))});
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), memo.join(QStringLiteral("\r\n")).toLatin1());
 }
 
 void TestEinstellungen::saveWithoutDesignPageLeavesFiles_data()
