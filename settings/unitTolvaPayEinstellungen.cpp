@@ -541,7 +541,8 @@ void TformRizuzUruzEinstellungen::FormActivate()
 void TformRizuzUruzEinstellungen::FormShow()
 {
     FensterAnpassen();
-    m_gestaltungGezeigt = false;
+    m_bonTextGezeigt = false;
+    m_logoGezeigt = false;
 
     if (QAbstractButton* b = m_dialogGruppe->button(einstellungen_DialogTyp))
         druecken(b);
@@ -617,12 +618,8 @@ void TformRizuzUruzEinstellungen::btnEinstellungenSpeichernClick()
     l_IniFile.writeString(iniSection, QStringLiteral("Ueberweisungstext"), l_ueberweisungstext);
     l_IniFile.writeString(iniSection, QStringLiteral("ErstelltVon"), programmName());
 
-    // Unless the page has shown the stored files in this opening, the memo
-    // and the image hold left-overs, and the stored files stay as they are.
-    if (m_gestaltungGezeigt) {
-        schreibenOderMelden([this] { bonTextSchreiben(); });
-        schreibenOderMelden([this] { logoSchreiben(); });
-    }
+    schreibenOderMelden([this] { bonTextSchreiben(); });
+    schreibenOderMelden([this] { logoSchreiben(); });
 
     einstellungen_DialogTyp = l_DialogEinstellungen;
     einstellungen_BetragTyp = l_BetragModus;
@@ -664,8 +661,8 @@ void TformRizuzUruzEinstellungen::bonTextHinweisZeigen()
 
 void TformRizuzUruzEinstellungen::bonTextSchreiben() const
 {
-    if (gekuerzterBonTextUnveraendert())
-        return;   // the memo shows only the file's head: the file stays whole
+    if (!m_bonTextGezeigt || gekuerzterBonTextUnveraendert())
+        return;   // the memo holds a left-over, or only the file's head: the file stays
     const QString text = bonTextZeilen().join(QStringLiteral("\r\n"));
     platform::writeFileAtomically(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung));
 }
@@ -673,8 +670,8 @@ void TformRizuzUruzEinstellungen::bonTextSchreiben() const
 void TformRizuzUruzEinstellungen::logoSchreiben() const
 {
     const QImage bild = imgBonLogo->picture();
-    if (bild.isNull())
-        return;   // an existing logo file stays
+    if (!m_logoGezeigt || m_logoWieGespeichert || bild.isNull())
+        return;   // a left-over, the stored logo itself, or none: the file stays
     platform::writeFileAtomically(logoDatei(), alsBitmap(bild));
 }
 
@@ -684,21 +681,27 @@ void TformRizuzUruzEinstellungen::bbtnSchließenClick()
     close();
 }
 
+// Each file counts as shown once its stored content is on the page, or when
+// there is none; a read error of the text ends the handler before either.
 void TformRizuzUruzEinstellungen::tsSeite2Show()
 {
-    m_gestaltungGezeigt = true;
+    m_gekuerzterBonText.reset();
     if (QFileInfo::exists(bonTextDatei())) {
         platform::TextList text;
-        // A read error ends the handler here.
         const bool gekuerzt = text.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
         memBonText->setPlainText(text.lines.join(QLatin1Char('\n')));
         m_bonTextKodierung = text.encoding;
-        m_gekuerzterBonText = gekuerzt ? std::optional(memBonText->toPlainText()) : std::nullopt;
+        if (gekuerzt)
+            m_gekuerzterBonText = memBonText->toPlainText();
         bonTextHinweisZeigen();
     }
+    m_bonTextGezeigt = true;
+
     platform::report::Image logo;
-    if (logo.loadFromBmp(logoDatei()))
+    m_logoWieGespeichert = logo.loadFromBmp(logoDatei());
+    if (m_logoWieGespeichert)
         imgBonLogo->setPicture(logo.picture);
+    m_logoGezeigt = m_logoWieGespeichert || !QFileInfo::exists(logoDatei());
 }
 
 void TformRizuzUruzEinstellungen::btnLogoUploadClick()
@@ -710,6 +713,8 @@ void TformRizuzUruzEinstellungen::btnLogoUploadClick()
     if (!bild)
         throw platform::DeskError(QStringLiteral("Die Datei %1 ist kein gültiges Bild").arg(*datei));
     imgBonLogo->setPicture(*bild);
+    m_logoGezeigt = true;   // chosen in this opening
+    m_logoWieGespeichert = false;
 }
 
 void TformRizuzUruzEinstellungen::btnDruckVorschauClick()

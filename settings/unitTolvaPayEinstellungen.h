@@ -134,9 +134,15 @@ private:
     // than the closing text's bound; while the memo still holds it, a save
     // leaves that file as it is, tail included.
     std::optional<QString> m_gekuerzterBonText;
-    // Page "Gestaltung Bon" has shown the stored receipt text and logo in
-    // this opening; only then does a save write them.
-    bool m_gestaltungGezeigt = false;
+    // A save writes the receipt text and the logo only when this opening has
+    // shown what their files hold (or that there is no file), or, for the
+    // logo, a picture chosen in it; otherwise the memo and the image hold
+    // left-overs of an earlier opening.
+    bool m_bonTextGezeigt = false;
+    bool m_logoGezeigt = false;
+    // The image holds the picture of "logo.bmp" as loaded: the file stays
+    // byte for byte.
+    bool m_logoWieGespeichert = false;
 };
 
 extern TformRizuzUruzEinstellungen* formRizuzUruzEinstellungen;

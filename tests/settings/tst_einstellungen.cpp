@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -216,6 +217,9 @@ private slots:
     void receiptFileFailures();
     void readOnlyFilesAreNotReplaced_data();
     void readOnlyFilesAreNotReplaced();
+    void saveAfterFailedReadKeepsStoredFiles();
+    void storedLogoStaysByteForByte_data();
+    void storedLogoStaysByteForByte();
 
     void informationPage_data();
     void informationPage();
@@ -251,8 +255,32 @@ private slots:
     void touchKeyboardClosedOnLeaving();
 
 private:
+    // The working folder and the desk's files become the other user's, so
+    // that code run as that user finds them as a cashier does.
+    void handOverToOtherUser() const;
+    // The error and message texts shown so far, each followed by "; ".
+    QString shownToTheUser() const;
+
     std::unique_ptr<SettingsDesk> m_desk;
 };
+
+void TestEinstellungen::handOverToOtherUser() const
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rwX"), m_desk->dir.path()}), 0);
+    for (const QString& own : {m_desk->dir.path(), computerOrdner(), transaktionsPfad, einstellungsDatei(),
+                               QStringLiteral("tolvaBonText.txt"), QStringLiteral("logo.bmp")})
+        OtherUser::giveFile(QFileInfo(own).absoluteFilePath());
+}
+
+QString TestEinstellungen::shownToTheUser() const
+{
+    QString shown;
+    for (const QString& e : std::as_const(m_desk->errors))
+        shown += QStringLiteral("error: ") + e + QStringLiteral("; ");
+    for (const QString& m : std::as_const(m_desk->messages))
+        shown += QStringLiteral("message: ") + m + QStringLiteral("; ");
+    return shown;
+}
 
 void TestEinstellungen::init()
 {
@@ -532,10 +560,7 @@ void TestEinstellungen::readOnlyFilesAreNotReplaced()
     writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
     writeBytes(einstellungsDatei(), settingsFile({5, 0, 0, 80, 1, 0}, QString()));
     const QString path = file == QLatin1String("diridavuzeru.ini") ? einstellungsDatei() : file;
-    QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rwX"), m_desk->dir.path()}), 0);
-    for (const QString& own : {m_desk->dir.path(), computerOrdner(), transaktionsPfad, einstellungsDatei(),
-                               QStringLiteral("tolvaBonText.txt"), QStringLiteral("logo.bmp")})
-        OtherUser::giveFile(QFileInfo(own).absoluteFilePath());
+    handOverToOtherUser();
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = readBytes(path);
 
@@ -549,16 +574,74 @@ void TestEinstellungen::readOnlyFilesAreNotReplaced()
             QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
             openAfterSave = d.isVisible();
         });
-        QStringList shown;
-        for (const QString& e : std::as_const(m_desk->errors))
-            shown << QStringLiteral("error: ") + e;
-        for (const QString& m : std::as_const(m_desk->messages))
-            shown << QStringLiteral("message: ") + m;
-        return (shown << (openAfterSave ? QStringLiteral("open") : QStringLiteral("closed"))).join(QStringLiteral("; "));
+        return shownToTheUser() + (openAfterSave ? QStringLiteral("open") : QStringLiteral("closed"));
     });
 
     QCOMPARE(seen, outcome.replace(QStringLiteral("%1"), einstellungsDatei()));
     QCOMPARE(readBytes(path), before);
+}
+
+// An opening that cannot read the stored receipt text shows the error; the
+// memo and the image then hold what an earlier opening left (typed text, an
+// upload closed without saving), and a save writes neither over the files.
+void TestEinstellungen::saveAfterFailedReadKeepsStoredFiles()
+{
+    const QByteArray storedLogo = encoded(solid(QSize(20, 5), Qt::red), "BMP");
+    writeBytes(QStringLiteral("tolvaBonText.txt"), "Gespeichert");
+    writeBytes(QStringLiteral("logo.bmp"), storedLogo);
+    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        d.memBonText->selectAll();
+        QTest::keyClicks(d.memBonText, QStringLiteral("Entwurf"));
+        m_desk->upload(d, QStringLiteral("neu.bmp"));
+        QTest::mouseClick(d.bbtnSchließen, Qt::LeftButton);
+    });
+    handOverToOtherUser();
+    QVERIFY(QFile::setPermissions(QStringLiteral("tolvaBonText.txt"), QFile::Permissions()));   // unreadable
+    const auto lesbar = qScopeGuard([] { QFile::setPermissions(QStringLiteral("tolvaBonText.txt"), QFile::ReadOwner); });
+
+    const QString seen = OtherUser::run([&] {
+        m_desk->open([&](Einstellungen& d) {
+            showDesignPage(d);
+            QCOMPARE(d.memBonText->toPlainText(), QStringLiteral("Entwurf"));
+            QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+        });
+        return shownToTheUser();
+    });
+
+    QCOMPARE(seen, QStringLiteral("error: Die Datei %1/tolvaBonText.txt kann nicht gelesen werden: Zugriff verweigert.; "
+                                  "message: %2; ")
+                       .arg(QDir::currentPath(), neustartMeldung));
+    QVERIFY(QFile::setPermissions(QStringLiteral("tolvaBonText.txt"), QFile::ReadOwner));
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Gespeichert"));
+    QCOMPARE(readBytes(QStringLiteral("logo.bmp")), storedLogo);
+}
+
+void TestEinstellungen::storedLogoStaysByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("logo");
+    QImage palette(QSize(230, 50), QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 255, 255), qRgb(200, 30, 30), qRgb(0, 0, 0)});
+    palette.fill(1);
+    QTest::newRow("1 bit") << encoded(solid(QSize(230, 50), Qt::black, QImage::Format_Mono), "BMP");
+    QTest::newRow("8-bit palette") << encoded(palette, "BMP");
+    QTest::newRow("24 bit") << encoded(solid(QSize(230, 50), Qt::red, QImage::Format_RGB888), "BMP");
+}
+
+// A logo loaded from "logo.bmp" and not replaced by an upload is not written
+// again: the file keeps its bytes, its depth and its palette.
+void TestEinstellungen::storedLogoStaysByteForByte()
+{
+    QFETCH(QByteArray, logo);
+    writeBytes(QStringLiteral("logo.bmp"), logo);
+    m_desk->open([](Einstellungen& d) {
+        showDesignPage(d);
+        QVERIFY(!d.imgBonLogo->picture().isNull());
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+    QCOMPARE(m_desk->messages, QStringList{neustartMeldung});
+    QCOMPARE(readBytes(QStringLiteral("logo.bmp")), logo);
 }
 
 void TestEinstellungen::informationPage_data()
