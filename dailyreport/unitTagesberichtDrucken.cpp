@@ -4,7 +4,7 @@
 #include "core/UnitTcUtils.h"
 #include "dailyreport/unitRepTagesbericht.h"
 #include "dailyreport/unitRepTagesbericht58.h"
-#include "desk/DayFile.h"
+#include "desk/DayFileLine.h"
 #include "desk/unitRepBon.h"
 #include "platform/BitmapButton.h"
 #include "platform/DeskError.h"

@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <array>
-
 using platform::TextEncoding;
 using platform::TextList;
 
@@ -29,13 +27,6 @@ bool& nachtragslisteBenutzt()
 {
     static bool benutzt = false;
     return benutzt;
-}
-
-QString feld(QString text)
-{
-    for (QChar c : {QLatin1Char(';'), QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\0')})
-        text.replace(c, QLatin1Char(' '));
-    return text;
 }
 
 bool istUtf16(TextEncoding encoding)
@@ -196,31 +187,6 @@ void schonGeschriebeneStreichen(const QString& datei, QStringList& zeilen)
 }
 
 } // namespace
-
-QString TTagesTransaktion::zeile() const
-{
-    QString z;
-    for (const QString& f : {transaktionsID, transaktionsMitgliedsNummer, transaktionsBetrag, transaktionsDate,
-                             transaktionsTime, transaktionsWaehrung})
-        z += feld(f) + QLatin1Char(';');
-    return z;
-}
-
-TTagesTransaktion TTagesTransaktion::ausZeile(const QString& zeile)
-{
-    TTagesTransaktion t;
-    const std::array<QString*, 6> felder{&t.transaktionsID,   &t.transaktionsMitgliedsNummer,
-                                         &t.transaktionsBetrag, &t.transaktionsDate,
-                                         &t.transaktionsTime, &t.transaktionsWaehrung};
-    size_t fuellen = 0;
-    for (const QChar c : zeile) {
-        if (c == QLatin1Char(';'))
-            ++fuellen;
-        else if (fuellen < felder.size())
-            *felder[fuellen] += c;
-    }
-    return t;
-}
 
 void transaktionSpeichern(const QString& transaktionsID, const QString& mitgliedsnummer, const QString& summe,
                           const QDateTime& tag, const QDateTime& zeit, const QString& WaehrungSpeicher)

@@ -1,28 +1,11 @@
 // The day file: one line per successful payment in a text file per day.
 #pragma once
 
+#include "desk/DayFileLine.h"
 #include "platform/DeskError.h"
 
 #include <QDateTime>
 #include <QString>
-
-// One day-file line: six fields, each followed by ";".
-struct TTagesTransaktion {
-    QString transaktionsID;
-    QString transaktionsMitgliedsNummer;
-    QString transaktionsBetrag;
-    QString transaktionsDate;
-    QString transaktionsTime;
-    QString transaktionsWaehrung;
-
-    // The line as stored. A ";", CR, LF or NUL inside a field becomes a
-    // blank, so a line always has its six fields.
-    QString zeile() const;
-
-    // The fields of a stored line: each ";" ends a field, what follows the
-    // sixth is dropped, missing fields stay empty.
-    static TTagesTransaktion ausZeile(const QString& zeile);
-};
 
 // Records one payment in the file of the day of `tag` (the time comes from
 // `zeit`) and makes transaktionFile hold that file's lines as stored.

@@ -3,9 +3,11 @@
 // from any fields has exactly its six fields, and fields without separators
 // read back as they were written.
 
-#include "desk/DayFile.h"
+#include "desk/DayFileLine.h"
 #include "platform/DeskError.h"
 #include "platform/Numbers.h"
+
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
