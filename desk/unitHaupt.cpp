@@ -205,8 +205,7 @@ bool TformHaupt::ApplicationEvents1Message(int msg)
 {
     if (msg != ActivationMessage || ActivationMessage == 0)
         return false;
-    if (windowState() & Qt::WindowMinimized)
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    platform::restoreApplication();
     platform::setForegroundWindow(this);
     activateWindow();
     return true;

@@ -1,6 +1,6 @@
 #include "platform/Foreground.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -41,6 +41,14 @@ void setForegroundWindow(QWidget* window)
 {
     window->raise();
     takeFocusNow(window);
+}
+
+void restoreApplication()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
 }
 
 } // namespace platform

@@ -10,4 +10,9 @@ namespace platform {
 // one last had input (as when a second start asks the running one forward).
 void setForegroundWindow(QWidget* window);
 
+// Brings back every window of the program that the user could see and that
+// is minimised, as restoring the whole program does; hidden windows stay
+// hidden.
+void restoreApplication();
+
 } // namespace platform

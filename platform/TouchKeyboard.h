@@ -4,15 +4,16 @@
 
 namespace platform::touchKeyboard {
 
-// The on-screen keyboard of the desktop, "onboard" at /usr/bin/onboard.
+// The on-screen keyboard of the desktop, "onboard" at /usr/bin/onboard,
+// driven through its own interface on the session bus.
 //
-// close() ends the keyboard that start() brought up, if it is still open,
-// without waiting for it; it does nothing otherwise. start() runs the
-// keyboard program when it exists (a link to it counts), without waiting;
-// nothing happens when it is missing. Neither reports a failure.
+// close() hides the keyboard when one is open, whoever opened it (the desk,
+// the session, the user, an earlier run), without waiting for it; it does
+// nothing otherwise. start() shows the keyboard when the program exists (a
+// link to it counts): a running one is asked to show itself, else the
+// program is run, without waiting. Neither reports a failure.
 //
-// The keyboard runs as a child of the desk, so close() ends exactly the
-// process it started, and the keyboard ends with the desk.
+// A keyboard that the desk runs is its child and ends with the desk.
 void close();
 void start();
 

@@ -1,8 +1,10 @@
 // The desk as a whole, driven as a cashier drives it: the real program on a
-// private X server (Xvfb, no window manager), against the stand-in payment
-// library, clicked and typed with xdotool. Windows are found by their titles,
-// the message window (which has none) by its size.
+// private X server (Xvfb, no window manager unless a test starts openbox on an
+// X server of its own), against the stand-in payment library, clicked and
+// typed with xdotool. Windows are found by their titles, the message window
+// (which has none) by its size.
 #include "TestFiles.h"
+#include "XServer.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -115,12 +117,15 @@ private slots:
     void secondStartActivatesTheRunningDesk();
     void closeButtonEndsTheDesk_data();
     void closeButtonEndsTheDesk();
+    void secondStartRestoresAMinimisedWindow_data();
+    void secondStartRestoresAMinimisedWindow();
 
 private:
     // Processes, each ended with the test (or with this binary, should it die).
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
     QProcess* startDesk();
     QProcessEnvironment toolEnvironment() const;
+    QString useWindowManager();
 
     // Runs an X tool to its end; its standard output, or a null string when
     // it failed or found nothing.
@@ -132,6 +137,7 @@ private:
     qulonglong waitForWindow(const QProcess* process, const QString& title) const;
     qulonglong waitForMainWindow(const QProcess* process) const;
     qulonglong waitForMessageWindow(const QProcess* process) const;
+    bool waitUntilPlaced(qulonglong window) const;
     QRect geometry(qulonglong window) const;
     qulonglong focusWindow() const;
     QList<qulonglong> stackingTopFirst() const;
@@ -144,8 +150,9 @@ private:
     QStringList calls() const;
     void writeSettings(const QByteArray& content) const;
 
-    QString m_display;
-    QProcess* m_xserver = nullptr;
+    QString m_display;                    // the X server the test uses
+    std::unique_ptr<XServer> m_xserver;   // the plain one, without a window manager
+    std::unique_ptr<XServer> m_wmServer;  // one test's own, under openbox
     std::unique_ptr<QTemporaryDir> m_work;    // the desk's working folder
     std::unique_ptr<QTemporaryDir> m_runtime; // its XDG_RUNTIME_DIR
     QList<QProcess*> m_processes;
@@ -164,34 +171,15 @@ void TestWholeProgram::initTestCase()
     if (!localeInstalled(germanLocale))
         QSKIP("needs the de_DE.UTF-8 locale (scripts/install-deps generates it)");
 
-    // -displayfd: the server takes the first free display and writes its
-    // number to our standard output once it accepts connections.
-    m_xserver = start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")},
-                      QProcessEnvironment::systemEnvironment());
-    QByteArray announced;
-    QVERIFY2(waitUntil([&] {
-                 announced += m_xserver->readAllStandardOutput();
-                 return announced.contains('\n') || m_xserver->state() == QProcess::NotRunning;
-             }) && announced.contains('\n'),
-             qPrintable(QStringLiteral("Xvfb announced no display: ") + QString::fromLocal8Bit(m_xserver->readAllStandardError())));
-    m_display = QLatin1Char(':') + QString::fromLatin1(announced.trimmed());
+    m_xserver = std::make_unique<XServer>(screenSize, patience);
+    m_display = m_xserver->display();
+    QVERIFY2(!m_display.isEmpty(), qPrintable(m_xserver->error()));
     qInfo("X server on display %s", qPrintable(m_display));
 }
 
 void TestWholeProgram::cleanupTestCase()
 {
-    if (!m_xserver)
-        return;
-    m_xserver->terminate(); // lets it remove its lock and socket
-    if (!m_xserver->waitForFinished(5000)) {
-        m_xserver->kill();
-        m_xserver->waitForFinished(5000);
-    }
-    delete m_xserver;
-    m_xserver = nullptr;
+    m_xserver.reset();
 }
 
 void TestWholeProgram::init()
@@ -209,8 +197,6 @@ void TestWholeProgram::cleanup()
 {
     const bool failed = QTest::currentTestFailed();
     for (QProcess* p : std::as_const(m_processes)) {
-        if (p == m_xserver)
-            continue;
         p->kill();
         p->waitForFinished(5000);
         const QByteArray errors = p->readAllStandardError();
@@ -218,7 +204,9 @@ void TestWholeProgram::cleanup()
             qInfo("%s wrote:\n%s", qPrintable(p->program()), errors.constData());
         delete p;
     }
-    m_processes.removeIf([this](QProcess* p) { return p != m_xserver; });
+    m_processes.clear();
+    m_wmServer.reset();
+    m_display = m_xserver->display();
     if (failed) {
         m_work->setAutoRemove(false);
         qInfo("the desk's working folder is kept: %s", qPrintable(m_work->path()));
@@ -250,6 +238,26 @@ QProcessEnvironment TestWholeProgram::toolEnvironment() const
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("DISPLAY"), m_display);
     return env;
+}
+
+// Moves the running test to an X server of its own under the window manager
+// openbox (cleanup() moves back); an error text when that fails.
+QString TestWholeProgram::useWindowManager()
+{
+    m_wmServer = std::make_unique<XServer>(screenSize, patience);
+    if (m_wmServer->display().isEmpty())
+        return m_wmServer->error();
+    m_display = m_wmServer->display();
+    QProcessEnvironment env = toolEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_runtime->path()); // its log
+    QProcess* windowManager = start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
+    // Ready once it announces itself on the root window.
+    if (!waitUntil([&] {
+            return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id"));
+        }))
+        return QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(windowManager->readAllStandardError());
+    return {};
 }
 
 QProcess* TestWholeProgram::startDesk()
@@ -337,6 +345,20 @@ qulonglong TestWholeProgram::waitForMessageWindow(const QProcess* process) const
         return message != 0;
     });
     return message;
+}
+
+// A window that the window manager has framed and placed: it stands still
+// through several looks in a row.
+bool TestWholeProgram::waitUntilPlaced(qulonglong window) const
+{
+    QRect last;
+    int stillLooks = 0;
+    return waitUntil([&] {
+        const QRect now = geometry(window);
+        stillLooks = now == last ? stillLooks + 1 : 0;
+        last = now;
+        return stillLooks == 5;
+    });
 }
 
 QRect TestWholeProgram::geometry(qulonglong window) const
@@ -600,6 +622,49 @@ void TestWholeProgram::closeButtonEndsTheDesk()
     QCOMPARE(desk->exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk->exitCode(), 0);
     QCOMPARE(calls(), QStringList{QStringLiteral("SetTabletmode(0)")}); // no login on the way out
+}
+
+void TestWholeProgram::secondStartRestoresAMinimisedWindow_data()
+{
+    QTest::addColumn<bool>("anmelden");
+
+    QTest::newRow("main window") << false;
+    QTest::newRow("entry window, the main window hidden") << true;
+}
+
+// Under a window manager the cashier can minimise the desk's window. A second
+// start restores it, whichever of the desk's windows it is, and gives it the
+// keyboard focus.
+void TestWholeProgram::secondStartRestoresAMinimisedWindow()
+{
+    QFETCH(bool, anmelden);
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        QSKIP("needs the window manager openbox (scripts/install-deps installs it)");
+    const QString noWindowManager = useWindowManager();
+    QVERIFY2(noWindowManager.isEmpty(), qPrintable(noWindowManager));
+
+    QProcess* desk = startDesk();
+    qulonglong window = waitForWindow(desk, mainTitle);
+    QVERIFY2(window && waitUntilPlaced(window), "the main window did not appear");
+    if (anmelden) {
+        click(window, anmeldenButton);
+        window = waitForWindow(desk, entryTitle);
+        QVERIFY2(window, "the entry window did not appear after Anmelden");
+    }
+    QVERIFY2(waitUntil([&] { return focusWindow() == window && visibleWindowsOf(desk) == QList<qulonglong>{window}; }),
+             "the window is not the desk's only one with the focus");
+    screenshot(QStringLiteral("gerahmt.png"));
+
+    xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), id(window)});
+    QVERIFY2(waitUntil([&] { return visibleWindowsOf(desk).isEmpty(); }), "the window manager did not minimise the window");
+
+    QProcess* second = startDesk();
+    QVERIFY2(second->waitForFinished(patience), "the second start did not end");
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(waitUntil([&] { return visibleWindowsOf(desk) == QList<qulonglong>{window}; }),
+             "the second start did not restore the minimised window");
+    QVERIFY2(waitUntil([&] { return focusWindow() == window; }), "the restored window did not take the focus");
+    screenshot(QStringLiteral("wiederhergestellt.png"));
 }
 
 QTEST_GUILESS_MAIN(TestWholeProgram)

@@ -484,24 +484,30 @@ private slots:
         QCOMPARE(others.count, 1);
     }
 
+    // The entry window hides the main window: restoring the program brings
+    // the minimised entry window back and leaves the main window hidden.
     void activationMessageWhileTheEntryWindowIsOpen()
     {
         int reachedEntryWindow = -1;
         bool mainVisible = true;
+        bool entryMinimised = true;
         m_desk->onModal = [&](QDialog& window) {
             window.show();
+            window.setWindowState(Qt::WindowMinimized);
             EventCounter activation(&window, ActivationMessage);
             postActivationMessage();
             QCoreApplication::sendPostedEvents();
             reachedEntryWindow = activation.count;
             mainVisible = formHaupt->isVisible();
+            entryMinimised = window.isMinimized();
             window.reject();
             return int(QDialog::Rejected);
         };
         formHaupt->show();
         formHaupt->btnAnmelden->click();
         QCOMPARE(reachedEntryWindow, 0);
-        QVERIFY(!mainVisible); // still hidden behind the open entry window
+        QVERIFY(!mainVisible);
+        QVERIFY(!entryMinimised);
     }
 
     void payReturnsPay2Unchanged()
