@@ -10,6 +10,7 @@
 #include "platform/DeskError.h"
 #include "platform/DockLayout.h"
 #include "platform/Handlers.h"
+#include "platform/Modal.h"
 #include "platform/MonthCalendar.h"
 #include "platform/Numbers.h"
 #include "platform/Panel.h"
@@ -62,6 +63,7 @@ TformTagesberichtDrucken::TformTagesberichtDrucken(QWidget* parent)
 {
     setObjectName(QStringLiteral("formTagesberichtDrucken"));
     setWindowTitle(QStringLiteral("Diridavuzeru Tagesbericht"));
+    platform::withoutCancelKey(*this);
     resize(clientSize);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -130,6 +132,8 @@ void TformTagesberichtDrucken::btnTagesberichtDruckenClick()
         ReportTagesbericht = TRepTagesbericht58();
     else if (einstellungen_BonGroesse == 80)
         ReportTagesbericht = TRepTagesbericht();
+    // From here the layout is released on every path, errors included.
+    const auto freigeben = qScopeGuard([this] { ReportTagesbericht.reset(); });
     if (!ReportTagesbericht) {
         Dialog(0, 0, QStringLiteral("Kein Tagesbericht gedruckt: Die Bongröße %1 mm gibt es nicht (58 oder 80 mm).")
                          .arg(einstellungen_BonGroesse));
@@ -149,7 +153,6 @@ void TformTagesberichtDrucken::btnTagesberichtDruckenClick()
 
 bool TformTagesberichtDrucken::tagesBerichtDrucken(const QDateTime& tag)
 {
-    const auto freigeben = qScopeGuard([this] { ReportTagesbericht.reset(); });
     platform::report::Layout& bericht = *ReportTagesbericht;
 
     const QString datei = transaktionsDateiName(tag.date());

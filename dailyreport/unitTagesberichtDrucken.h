@@ -35,11 +35,11 @@ protected:
 
 private:
     // Reads the day file of `tag` into the prepared layout and prints or
-    // previews it; true when a report was produced. The layout is released
-    // on every path.
+    // previews it; true when a report was produced.
     bool tagesBerichtDrucken(const QDateTime& tag);
 
-    // The layout of the report in production; empty between two presses.
+    // The layout of the report in production, from its creation by the print
+    // handler to that handler's end on every path; empty between two presses.
     std::optional<platform::report::Layout> ReportTagesbericht;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Modal.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -11,6 +12,20 @@ ModalHandler& handler()
     static ModalHandler instance;
     return instance;
 }
+
+// Takes the Escape key that a dialog would answer by closing.
+class EscapeFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -24,6 +39,11 @@ int execModal(QDialog& window)
 void setModalHandler(ModalHandler h)
 {
     handler() = std::move(h);
+}
+
+void withoutCancelKey(QDialog& window)
+{
+    window.installEventFilter(new EscapeFilter(&window));
 }
 
 } // namespace platform

@@ -14,4 +14,8 @@ int execModal(QDialog& window);
 using ModalHandler = std::function<int(QDialog& window)>;
 void setModalHandler(ModalHandler handler);
 
+// A window without a cancel key: Escape closes nothing. Its own cancel
+// button and the window's close box still close it.
+void withoutCancelKey(QDialog& window);
+
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/Handlers.h"
 #include "platform/IniFile.h"
 #include "platform/Panel.h"
+#include "platform/Modal.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureDialog.h"
 #include "platform/Rounding.h"
@@ -258,6 +259,7 @@ TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
 {
     setObjectName(QStringLiteral("formRizuzUruzEinstellungen"));
     setWindowTitle(QStringLiteral("Rizuzuruz Einstellungen"));
+    platform::withoutCancelKey(*this);
     setFont(schrift(arial, fensterSchrift));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -505,16 +507,6 @@ bool TformRizuzUruzEinstellungen::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         platform::guarded([this] { FormActivate(); });
     return handled;
-}
-
-void TformRizuzUruzEinstellungen::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Escape closes nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TformRizuzUruzEinstellungen::eventFilter(QObject* watched, QEvent* event)

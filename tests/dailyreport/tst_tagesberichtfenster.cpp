@@ -148,6 +148,20 @@ private slots:
         QCOMPARE(m_desk->calls(), QStringList());
     }
 
+    // The window has no cancel key: Escape closes it from nowhere in it.
+    void escapeClosesNothing()
+    {
+        window()->show();
+        pressKey(Qt::Key_Escape);
+        for (QWidget* focus : {static_cast<QWidget*>(window()), static_cast<QWidget*>(window()->btnAbbrechen),
+                               static_cast<QWidget*>(window()->btnTagesberichtDrucken)})
+            QTest::keyClick(focus, Qt::Key_Escape);
+
+        QVERIFY(window()->isVisible());
+        QCOMPARE(m_desk->reports, 0);
+        QVERIFY(m_desk->modalWindows.isEmpty());
+    }
+
     // "Tagesbericht drucken" on the main window: the login gate, then the
     // window shown as tolvaShowModal shows it.
     void mainWindowButton_data()
