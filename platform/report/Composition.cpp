@@ -239,7 +239,6 @@ public:
         lines.reserve(memo.lines.size());
         for (const QString& line : memo.lines)
             measure.wrap(line, memo.box.width, lines);
-        pieces().reserve(pieces().size() + 2 * lines.size() + 1);
         return placeText(rectOf(memo.box), lines, memo.alignment, measure,
                          memo.sizing == MemoSizing::Fixed ? Overflow::Cut : Overflow::Grow, pieces(),
                          memo.background);
@@ -312,11 +311,24 @@ double makeRoom(const std::vector<Placed>& placed, std::vector<Piece>& pieces)
     return bandGrowth;
 }
 
+// Room for the pieces of a layout, so that they are not moved while they are
+// placed: a memo line gives a text and at most a fill, a label or field a few.
+size_t expectedPieces(const Layout& layout)
+{
+    size_t count = 0;
+    for (const Item& item : layout.items) {
+        const auto* memo = std::get_if<Memo>(&item);
+        count += memo ? 2 * size_t(memo->lines.size()) + 1 : 4;
+    }
+    return count;
+}
+
 } // namespace
 
 Composition compose(const Layout& layout, const QPaintDevice& device, const QDateTime& moment)
 {
     Composition composition;
+    composition.pieces.reserve(expectedPieces(layout));
     const Placer placer(layout, device, moment, composition);
     std::vector<Placed> placed;
     placed.reserve(layout.items.size());
