@@ -1,10 +1,14 @@
-// Draws the desk's own pictures into PNG files: drawassets OUTDIR NAME...
-// Every picture is drawn here with QPainter, so the sources of all artwork
-// stay readable text.
+// Draws the desk's own pictures into files of raw pixels
+// (platform/BuiltInPicture.h): drawassets OUTDIR NAME... Every picture is
+// drawn here with QPainter, so the sources of all artwork stay readable text.
+// Each is kept as a PNG file would give it back, and at the size it is shown.
 //
 // The glyphs share one flat style: each shape is filled with one colour and
 // edged with a darker shade of it. They are drawn on a grid of 48 units, which
 // is scaled to the picture's size.
+#include "platform/BuiltInPicture.h"
+
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +17,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -270,16 +275,36 @@ QImage drawIcon()
     return glyph(64, [](QPainter& p) { paintCoin(p, QRectF(2, 2, 44, 44), brightCoin); });
 }
 
-// The main window's logo: the coin above the word, filling the picture so
-// that it still reads when scaled down to the window's logo strip.
+// A picture as a PNG file holds it: the 8 bits of each colour channel
+// without premultiplied alpha, and greys as greys.
+QImage asPng(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QImage::fromData(png, "PNG");
+}
+
+// The main window's logo: the coin above the word, drawn on 590 x 481 and
+// scaled smoothly to the height of the window's logo strip, 83 pixels, where
+// it is shown.
 QImage drawLogo()
 {
     QImage img = canvas(590, 481);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintCoin(p, QRectF(145, 4, 300, 300), brightCoin);
-    paintWord(p, wordMark, QRectF(40, 326, 510, 150), colour::blue);
-    return img;
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintCoin(p, QRectF(145, 4, 300, 300), brightCoin);
+        paintWord(p, wordMark, QRectF(40, 326, 510, 150), colour::blue);
+    }
+    const QImage drawn = asPng(img).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shown = canvas(drawn.size().scaled(QSize(drawn.width(), 83), Qt::KeepAspectRatio).width(), 83);
+    QPainter p(&shown);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(shown.rect(), drawn);
+    p.end();
+    return shown;
 }
 
 // The receipt's logo for thermal printing: black on white, coin and word side
@@ -304,17 +329,17 @@ QImage drawReceiptLogo()
 const std::map<QString, std::function<QImage()>>& painters()
 {
     static const std::map<QString, std::function<QImage()>> all = {
-        {"icon", drawIcon},
+        {"icon", [] { return asPng(drawIcon()); }},
         {"logo", drawLogo},
-        {"bonlogo", drawReceiptLogo},
-        {"anmelden", [] { return glyph(48, paintSignIn); }},
-        {"drucker", [] { return glyph(48, paintPrinter); }},
-        {"konfiguration", [] { return glyph(48, paintPageAndPencil); }},
-        {"werkzeug", [] { return glyph(48, paintTools); }},
-        {"kreuz48", [] { return glyph(48, paintCross); }},
-        {"kreuz64", [] { return glyph(64, paintCross); }},
-        {"haken48", [] { return glyph(48, paintTick); }},
-        {"haken64", [] { return glyph(64, paintTick); }},
+        {"bonlogo", [] { return asPng(drawReceiptLogo()); }},
+        {"anmelden", [] { return asPng(glyph(48, paintSignIn)); }},
+        {"drucker", [] { return asPng(glyph(48, paintPrinter)); }},
+        {"konfiguration", [] { return asPng(glyph(48, paintPageAndPencil)); }},
+        {"werkzeug", [] { return asPng(glyph(48, paintTools)); }},
+        {"kreuz48", [] { return asPng(glyph(48, paintCross)); }},
+        {"kreuz64", [] { return asPng(glyph(64, paintCross)); }},
+        {"haken48", [] { return asPng(glyph(48, paintTick)); }},
+        {"haken64", [] { return asPng(glyph(64, paintTick)); }},
     };
     return all;
 }
@@ -337,7 +362,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "drawassets: no picture named %s\n", argv[i]);
             return 1;
         }
-        if (!it->second().save(out.filePath(name + ".png"))) {
+        QFile file(out.filePath(name + ".pixels"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(platform::encodePicture(it->second())) < 0) {
             std::fprintf(stderr, "drawassets: cannot write %s\n", argv[i]);
             return 1;
         }

@@ -1,6 +1,7 @@
 #include "core/UnitDialog.h"
 
 #include "core/DialogPlacement.h"
+#include "platform/BuiltInPicture.h"
 #include "platform/Screens.h"
 
 #include <QKeyEvent>
@@ -44,7 +45,7 @@ TformDialog::TformDialog(QWidget* parent)
     btn_okk = new QPushButton(this);
     btn_okk->setObjectName(QStringLiteral("btn_okk"));
     btn_okk->setGeometry(okRect);
-    btn_okk->setIcon(QIcon(QStringLiteral(":/assets/haken48.png")));
+    btn_okk->setIcon(QIcon(platform::builtInPixmap(QStringLiteral("haken48"))));
     btn_okk->setIconSize(okGlyphSize);
     btn_okk->setDefault(true);
     btn_okk->setFocusPolicy(Qt::StrongFocus);

@@ -5,12 +5,14 @@
 #include "core/Startup.h"
 #include "desk/unitHaupt.h"
 
+#include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    const platform::FontConfigurationPreload fonts;
     QApplication app(argc, argv);
     registerActivationMessage();
 

@@ -7,6 +7,7 @@
 #include "desk/DayFileLine.h"
 #include "desk/unitRepBon.h"
 #include "platform/BitmapButton.h"
+#include "platform/BuiltInPicture.h"
 #include "platform/DeskError.h"
 #include "platform/DockLayout.h"
 #include "platform/Handlers.h"
@@ -49,7 +50,7 @@ platform::BitmapButton* knopf(QWidget* parent, const char* name, const QString& 
 {
     auto* b = new platform::BitmapButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGlyph(QPixmap(glyph));
+    b->setGlyph(platform::builtInPixmap(glyph));
     b->setCursor(Qt::PointingHandCursor);
     // No default button: Enter on the calendar neither prints nor cancels.
     b->setAutoDefault(false);
@@ -78,9 +79,9 @@ TformTagesberichtDrucken::TformTagesberichtDrucken(QWidget* parent)
     Panel1 = new platform::Panel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setBevelWidth(1);
-    btnAbbrechen = knopf(Panel1, "btnAbbrechen", QStringLiteral(":/assets/kreuz48.png"));
+    btnAbbrechen = knopf(Panel1, "btnAbbrechen", QStringLiteral("kreuz48"));
     btnAbbrechen->setGlyphPlacement(platform::BitmapButton::GlyphOnly);
-    btnTagesberichtDrucken = knopf(Panel1, "btnTagesberichtDrucken", QStringLiteral(":/assets/haken48.png"));
+    btnTagesberichtDrucken = knopf(Panel1, "btnTagesberichtDrucken", QStringLiteral("haken48"));
     btnTagesberichtDrucken->setGlyphPlacement(platform::BitmapButton::GlyphAboveCaption);
     btnTagesberichtDrucken->setWordWrap(true);
 

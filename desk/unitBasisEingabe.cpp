@@ -7,6 +7,7 @@
 #include "desk/unitRepBon53.h"
 #include "desk/unitHaupt.h"
 #include "platform/BitmapButton.h"
+#include "platform/BuiltInPicture.h"
 #include "platform/DockLayout.h"
 #include "platform/EntryField.h"
 #include "platform/Fonts.h"
@@ -123,7 +124,7 @@ platform::BitmapButton* bildKnopf(QWidget* parent, const char* name, const QStri
 {
     auto* b = new platform::BitmapButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGlyph(QPixmap(glyph).scaled(bildGroesse));
+    b->setGlyph(platform::builtInPixmap(glyph).scaled(bildGroesse));
     b->setGlyphPlacement(platform::BitmapButton::GlyphOnly);
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -191,8 +192,8 @@ TformBasisEingabe::TformBasisEingabe(int titleHeight, int titlePixels, QWidget* 
     pnlGeldVorschau->setTransparent(true);
     pnlGeldVorschau->setFont(tahoma(24, true));
 
-    btnAbbrechen = bildKnopf(pnlLinks, "btnAbbrechen", QStringLiteral(":/assets/kreuz64.png"));
-    btnbezahlen = bildKnopf(pnlLinks, "btnbezahlen", QStringLiteral(":/assets/haken64.png"));
+    btnAbbrechen = bildKnopf(pnlLinks, "btnAbbrechen", QStringLiteral("kreuz64"));
+    btnbezahlen = bildKnopf(pnlLinks, "btnbezahlen", QStringLiteral("haken64"));
     btnBonAusdrucken = new platform::BitmapButton(pnlLinks);
     btnBonAusdrucken->setObjectName(QStringLiteral("btnBonAusdrucken"));
     btnBonAusdrucken->setText(QStringLiteral("Letzten Bon ausdrucken"));

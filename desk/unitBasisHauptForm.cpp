@@ -3,6 +3,7 @@
 #include "core/UnitTcUtils.h"
 #include "paylib/rizuzuruz.h"
 #include "platform/BitmapButton.h"
+#include "platform/BuiltInPicture.h"
 #include "platform/Handlers.h"
 #include "platform/DockLayout.h"
 #include "platform/Panel.h"
@@ -36,7 +37,7 @@ platform::BitmapButton* TformBasisHauptForm::createButton(QWidget* parent, const
     auto* b = new platform::BitmapButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setGlyph(QPixmap(glyph));
+    b->setGlyph(platform::builtInPixmap(glyph));
     b->setGlyphPlacement(caption.isEmpty() ? platform::BitmapButton::GlyphOnly
                                            : platform::BitmapButton::GlyphBelowCaption);
     QFont font(QStringLiteral("Tahoma"));
@@ -50,18 +51,18 @@ TformBasisHauptForm::TformBasisHauptForm(QWidget* parent)
 {
     resize(clientSize);
     setWindowTitle(QStringLiteral("Diridavuzeru Ruve"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setWindowIcon(QIcon(platform::builtInPixmap(QStringLiteral("icon"))));
 
     pnlOben = panel(this, "pnlOben");
     pnlUnten = panel(this, "pnlUnten");
     pnlBasis = panel(this, "pnlBasis");
     btnAnmelden = createButton(pnlBasis, "btnAnmelden", QStringLiteral("Anmelden"),
-                                   QStringLiteral(":/assets/anmelden.png"), anmeldenSchrift);
+                                   QStringLiteral("anmelden"), anmeldenSchrift);
     pnlUntenMenu = panel(this, "pnlUntenMenu");
     btnKonfigNeu = createButton(pnlUntenMenu, "btnKonfigNeu", QStringLiteral("Konfiguration"),
-                                    QStringLiteral(":/assets/konfiguration.png"), konfigSchrift);
+                                    QStringLiteral("konfiguration"), konfigSchrift);
     btnAbbrechen = createButton(pnlUntenMenu, "btnAbbrechen", QString(),
-                                    QStringLiteral(":/assets/kreuz48.png"), konfigSchrift);
+                                    QStringLiteral("kreuz48"), konfigSchrift);
     inUntereReihe(btnAbbrechen);
     inUntereReihe(btnKonfigNeu);
 

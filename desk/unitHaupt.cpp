@@ -9,6 +9,7 @@
 #include "desk/unitEingabeTablet.h"
 #include "paylib/rizuzuruz.h"
 #include "platform/BitmapButton.h"
+#include "platform/BuiltInPicture.h"
 #include "platform/DockLayout.h"
 #include "platform/Foreground.h"
 #include "platform/Handlers.h"
@@ -73,17 +74,17 @@ TformHaupt::TformHaupt(QWidget* parent)
     setObjectName(QStringLiteral("formHaupt"));
 
     btnEinstellungsDialog = createButton(pnlUntenMenu, "btnEinstellungsDialog", QStringLiteral("Arbeitsweise"),
-                                         QStringLiteral(":/assets/werkzeug.png"), einstellungenSchrift);
+                                         QStringLiteral("werkzeug"), einstellungenSchrift);
     btnEinstellungsDialog->setCursor(Qt::PointingHandCursor);
     inUntereReihe(btnEinstellungsDialog);
     btnTagesberichtDrucken = createButton(pnlBasis, "btnTagesberichtDrucken", QStringLiteral("Tagesbericht drucken"),
-                                          QStringLiteral(":/assets/drucker.png"), tagesberichtSchrift);
+                                          QStringLiteral("drucker"), tagesberichtSchrift);
     pnlTolvaLogo = new platform::Panel(pnlBasis);
     pnlTolvaLogo->setObjectName(QStringLiteral("pnlTolvaLogo"));
     pnlTolvaLogo->setColor(pnlBasis->color());
     imgTolvaLogo = new platform::ImageBox(pnlTolvaLogo);
     imgTolvaLogo->setObjectName(QStringLiteral("imgTolvaLogo"));
-    imgTolvaLogo->setPicture(QPixmap(QStringLiteral(":/assets/logo.png")));
+    imgTolvaLogo->setPicture(platform::builtInPixmap(QStringLiteral("logo")));
     auto* logoLayout = new platform::DockLayout(pnlTolvaLogo);
     logoLayout->addWidget(imgTolvaLogo, platform::Dock::Fill, 0, basisRand);
 

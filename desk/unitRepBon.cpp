@@ -1,6 +1,7 @@
 #include "desk/unitRepBon.h"
 
 #include "core/UnitTcUtils.h"
+#include "platform/BuiltInPicture.h"
 
 using namespace platform::report;
 
@@ -74,7 +75,7 @@ Layout TRepBon()
 
 QImage eingebautesLogo()
 {
-    return QImage(QStringLiteral(":/assets/bonlogo.png")).convertToFormat(QImage::Format_Indexed8);
+    return platform::builtInPicture(QStringLiteral("bonlogo")).convertToFormat(QImage::Format_Indexed8);
 }
 
 QStringList anschriftKopf()

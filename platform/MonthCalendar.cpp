@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -84,11 +85,26 @@ void setDayArea(QCalendarWidget* calendar)
 
 MonthCalendar::MonthCalendar(QWidget* parent)
     : QWidget(parent)
-    , m_calendar(new QCalendarWidget(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_calendar);
+    // Holds its place in the focus chain until Qt's calendar takes it.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+bool MonthCalendar::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish && !m_calendar)
+        createCalendar();
+    return QWidget::event(event);
+}
+
+void MonthCalendar::createCalendar()
+{
+    m_calendar = new QCalendarWidget(this);
+    layout()->addWidget(m_calendar);
+    takePlaceInFocusChain();
+    setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_calendar);
 
     // Month and weekday names in the desk's language, Monday first.
@@ -110,8 +126,11 @@ MonthCalendar::MonthCalendar(QWidget* parent)
     for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
         m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), days);
 
+    m_calendar->setSelectedDate(m_selected);
+    m_calendar->setCurrentPage(m_page.year(), m_page.month());
     markSelectedDay();
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
+        m_selected = m_calendar->selectedDate();
         markSelectedDay();
         emit changed();
     });
@@ -125,15 +144,44 @@ void MonthCalendar::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), gradient);
 }
 
+// A widget created late joins the end of its window's focus chain. Qt's
+// calendar takes the month calendar's place in it instead: the widgets that
+// take the focus after the month calendar come after Qt's calendar again.
+void MonthCalendar::takePlaceInFocusChain()
+{
+    QList<QWidget*> following;
+    for (QWidget* w = nextInFocusChain(); w != m_calendar && w != window(); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            following << w;
+    }
+    QWidget* previous = m_calendar;
+    for (QWidget* w : following) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 QDateTime MonthCalendar::selectedDate() const
 {
-    return m_calendar->selectedDate().startOfDay();
+    return m_selected.startOfDay();
 }
 
 void MonthCalendar::setSelectedDate(const QDateTime& moment)
 {
-    m_calendar->setSelectedDate(moment.date());
-    m_calendar->setCurrentPage(moment.date().year(), moment.date().month());
+    const QDate day = moment.date();
+    if (m_calendar) {
+        m_calendar->setSelectedDate(day);
+        m_calendar->setCurrentPage(day.year(), day.month());
+        return;
+    }
+    // What Qt's calendar does: an invalid day changes nothing.
+    if (!day.isValid())
+        return;
+    m_page = day;
+    if (day != m_selected) {
+        m_selected = day;
+        emit changed();
+    }
 }
 
 // The chosen day is set larger than the others.

@@ -13,6 +13,10 @@ namespace platform {
 // larger on orange. Today has no mark of its own, weekends look like the
 // other days, and there are no week numbers. A day under the mouse gets no
 // colour of its own: Qt's calendar does not follow the mouse.
+//
+// Qt's calendar is costly to create; it is created when the month calendar
+// is first polished (at the latest before it is first shown). Until then the
+// month calendar keeps the chosen day and the month to show itself.
 class MonthCalendar : public QWidget {
     Q_OBJECT
 
@@ -30,12 +34,17 @@ signals:
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void createCalendar();
+    void takePlaceInFocusChain();
     void markSelectedDay();
 
-    QCalendarWidget* m_calendar;
+    QCalendarWidget* m_calendar = nullptr;
+    QDate m_selected = QDate::currentDate();   // as Qt's calendar starts
+    QDate m_page = m_selected;                 // the month to show
 };
 
 } // namespace platform

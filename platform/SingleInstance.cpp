@@ -17,20 +17,16 @@ namespace {
 
 const QByteArray activationWord = QByteArrayLiteral("activate\n");
 
-QString runtimeFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString& instanceName, QObject* parent)
     : QObject(parent)
 {
-    const QString folder = runtimeFolder();
+    // The user's runtime folder, which only the user may enter; without one
+    // the shared temporary folder.
+    const QString ownFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    m_private = !ownFolder.isEmpty();
+    const QString folder = m_private ? ownFolder : QDir::tempPath();
     m_socketPath = folder + QLatin1Char('/') + instanceName + QStringLiteral(".socket");
     const QByteArray lockPath = QFile::encodeName(folder + QLatin1Char('/') + instanceName + QStringLiteral(".lock"));
 
@@ -53,7 +49,11 @@ SingleInstance::~SingleInstance()
 void SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // In the shared temporary folder the socket is the user's alone; the
+    // runtime folder already keeps others out (and setting the permissions
+    // costs the start a detour through a temporary folder).
+    if (!m_private)
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_socketPath); // a socket left by a killed instance
     if (!m_server->listen(m_socketPath))
         return;

@@ -34,6 +34,7 @@ private:
     QString m_socketPath;
     int m_lockFd = -1;
     bool m_first = true;
+    bool m_private = false;   // in the user's runtime folder
     QLocalServer* m_server = nullptr;
 };
 

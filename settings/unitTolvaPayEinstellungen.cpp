@@ -6,6 +6,7 @@
 #include "desk/unitRepBon53.h"
 #include "platform/AtomicFile.h"
 #include "platform/BitmapButton.h"
+#include "platform/BuiltInPicture.h"
 #include "platform/DeskError.h"
 #include "platform/DockLayout.h"
 #include "platform/Handlers.h"
@@ -480,11 +481,11 @@ void TformRizuzUruzEinstellungen::buttonLeiste()
     pnlButtonUnten = neu<platform::Panel>(this, "pnlButtonUnten");
     pnlButtonUnten->setColor(untenFarbe);
     bbtnSchließen = knopf<platform::BitmapButton>(pnlButtonUnten, "bbtnSchließen", QString());
-    bbtnSchließen->setGlyph(QPixmap(QStringLiteral(":/assets/kreuz48.png")));
+    bbtnSchließen->setGlyph(platform::builtInPixmap(QStringLiteral("kreuz48")));
     bbtnSchließen->setGlyphPlacement(platform::BitmapButton::GlyphOnly);
     bbtnEinstellungenSpeichern = knopf<platform::BitmapButton>(pnlButtonUnten, "bbtnEinstellungenSpeichern",
                                                                QStringLiteral("Speichern"));
-    bbtnEinstellungenSpeichern->setGlyph(QPixmap(QStringLiteral(":/assets/haken48.png")));
+    bbtnEinstellungenSpeichern->setGlyph(platform::builtInPixmap(QStringLiteral("haken48")));
     bbtnEinstellungenSpeichern->setGlyphPlacement(platform::BitmapButton::GlyphAboveCaption);
     auto* leiste = dock(pnlButtonUnten);
     leiste->addWidget(bbtnSchließen, platform::Dock::Left, schliessenBreite, randRundum);

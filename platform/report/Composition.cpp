@@ -2,8 +2,8 @@
 
 #include "platform/SystemLocale.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -26,45 +26,33 @@ QFont deviceFont(const Font& font)
     return result;
 }
 
-// Text of one font measured on the paint device, in millimetres.
-class Measure {
-public:
-    Measure(const QFont& font, const QPaintDevice& device)
-        : m_font(font)
-        , m_metrics(font, &device)
-        , m_mmPerPxX(mmPerInch / device.logicalDpiX())
-        , m_mmPerPxY(mmPerInch / device.logicalDpiY())
-    {
-    }
-
-    const QFont& font() const { return m_font; }
-    double width(const QString& text) const { return m_metrics.horizontalAdvance(text) * m_mmPerPxX; }
-    double lineHeight() const { return m_metrics.height() * m_mmPerPxY; }
-    QStringList wrap(const QString& text, double widthMm) const
-    {
-        return wrapText(text, widthMm / m_mmPerPxX, m_metrics);
-    }
-
-private:
-    QFont m_font;
-    QFontMetricsF m_metrics;
-    double m_mmPerPxX;
-    double m_mmPerPxY;
-};
-
-// One item's pieces at its design place, and how far it grew below its
-// design height.
+// One item placed at its design place: its pieces are those of the
+// composition from `first` to `last`, and it grew this far below its design
+// height.
 struct Placed {
     double designTop = 0;
     double designBottom = 0;
     double growth = 0;
-    std::vector<Piece> pieces;
+    size_t first = 0;
+    size_t last = 0;
 };
 
+// Where CR LF, a lone CR or a lone LF break the text; a final break starts no
+// further line.
 QStringList splitLines(const QString& text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(from, i - from);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        from = i + 1;
+    }
+    lines << text.mid(from);
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -105,6 +93,56 @@ QStringList wrapParagraph(const QString& paragraph, double widthPx, const QFontM
     return lines;
 }
 
+// A text line as a box shows it, with its advance on the device once measured.
+struct Line {
+    QString text;
+    std::optional<double> advance{};
+};
+
+// Text of one font measured on the paint device, in millimetres. The font is
+// named by its index into the composition's fonts.
+class Measure {
+public:
+    Measure(int font, const QFont& qfont, const QPaintDevice& device)
+        : m_font(font)
+        , m_metrics(qfont, &device)
+        , m_mmPerPxX(mmPerInch / device.logicalDpiX())
+        , m_mmPerPxY(mmPerInch / device.logicalDpiY())
+    {
+    }
+
+    int font() const { return m_font; }
+    double advance(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+    double toMm(double advance) const { return advance * m_mmPerPxX; }
+    double lineHeight() const { return m_metrics.height() * m_mmPerPxY; }
+    double ascent() const { return m_metrics.ascent(); }
+
+    // Appends the lines that a box of the given width shows of the text: a
+    // line at every line break (CR LF, CR or LF; a final one starts no
+    // further line), then at blanks where a line gets too wide, and inside a
+    // word only when the word alone is wider than the box. A paragraph that
+    // fits is measured once, and keeps its advance.
+    void wrap(const QString& text, double widthMm, std::vector<Line>& lines) const
+    {
+        const double widthPx = widthMm / m_mmPerPxX;
+        for (const QString& paragraph : splitLines(text)) {
+            const double whole = m_metrics.horizontalAdvance(paragraph);
+            if (whole <= widthPx) {
+                lines.push_back({paragraph, whole});
+                continue;
+            }
+            for (QString& line : wrapParagraph(paragraph, widthPx, m_metrics))
+                lines.push_back({std::move(line)});
+        }
+    }
+
+private:
+    int m_font;
+    QFontMetricsF m_metrics;
+    double m_mmPerPxX;
+    double m_mmPerPxY;
+};
+
 // What a text box does with lines that need more than its design height.
 enum class Overflow {
     Grow,   // the box grows downward with its lines
@@ -122,46 +160,52 @@ QRectF textRect(const QRectF& lineRect, double textWidth, Align alignment)
 }
 
 // A box with one text line below the other, white behind the whole box or
-// behind each line's text.
-Placed placeText(const QRectF& designBox, const QStringList& lines, Align alignment,
-                 const Measure& measure, Overflow overflow, MemoBackground background = MemoBackground::Box)
+// behind each line's text; its pieces go to the end of `pieces`.
+Placed placeText(const QRectF& designBox, const std::vector<Line>& lines, Align alignment, const Measure& measure,
+                 Overflow overflow, std::vector<Piece>& pieces, MemoBackground background = MemoBackground::Box)
 {
     const double lineHeight = measure.lineHeight();
     const double height = overflow == Overflow::Grow
-                              ? std::max(designBox.height(), lines.size() * lineHeight)
+                              ? std::max(designBox.height(), double(lines.size()) * lineHeight)
                               : designBox.height();
     const QRectF box(designBox.topLeft(), QSizeF(designBox.width(), height));
 
-    Placed placed{designBox.top(), designBox.bottom(), height - designBox.height(), {}};
+    Placed placed{designBox.top(), designBox.bottom(), height - designBox.height(), pieces.size(), 0};
     if (background == MemoBackground::Box)
-        placed.pieces.push_back({.kind = Piece::Kind::Fill, .rect = box});
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+        pieces.push_back({.kind = Piece::Kind::Fill, .rect = box});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
         const QRectF lineRect(box.left(), box.top() + i * lineHeight, box.width(), lineHeight);
         if (overflow == Overflow::Cut && lineRect.top() >= box.bottom() - epsilon)
             break;
-        if (background == MemoBackground::Lines)
-            placed.pieces.push_back({.kind = Piece::Kind::Fill,
-                                     .rect = textRect(lineRect, measure.width(lines.at(i)), alignment).intersected(box)});
-        Piece piece{.kind = Piece::Kind::Text, .rect = lineRect, .text = lines.at(i),
-                    .alignment = alignment, .font = measure.font()};
-        if (overflow == Overflow::Cut)
-            piece.clip = box;
-        placed.pieces.push_back(std::move(piece));
+        std::optional<double> advance = line.advance;
+        if (background == MemoBackground::Lines) {
+            if (!advance)
+                advance = measure.advance(line.text);
+            pieces.push_back({.kind = Piece::Kind::Fill,
+                              .rect = textRect(lineRect, measure.toMm(*advance), alignment).intersected(box)});
+        }
+        pieces.push_back({.kind = Piece::Kind::Text, .rect = lineRect, .text = line.text, .alignment = alignment,
+                          .font = measure.font(), .advance = advance,
+                          .clip = overflow == Overflow::Cut ? std::optional<QRectF>(box) : std::nullopt});
     }
+    placed.last = pieces.size();
     return placed;
 }
 
 // A text whose width follows its widest line; x is the edge that stays. Its
 // height stays as designed: such a text never pushes other items down.
-Placed placeFitted(double x, double top, double height, Align alignment, const QString& text,
-                   const Measure& measure)
+Placed placeFitted(double x, double top, double height, Align alignment, const QString& text, const Measure& measure,
+                   std::vector<Piece>& pieces)
 {
-    const QStringList lines = splitLines(text);
+    std::vector<Line> lines;
     double width = 0;
-    for (const QString& line : lines)
-        width = std::max(width, measure.width(line));
+    for (const QString& line : splitLines(text)) {
+        lines.push_back({line, measure.advance(line)});
+        width = std::max(width, measure.toMm(*lines.back().advance));
+    }
     const QRectF edge(x, top, 0, height);
-    return placeText(textRect(edge, width, alignment), lines, alignment, measure, Overflow::Spill);
+    return placeText(textRect(edge, width, alignment), lines, alignment, measure, Overflow::Spill, pieces);
 }
 
 QRectF rectOf(const Box& box)
@@ -169,10 +213,11 @@ QRectF rectOf(const Box& box)
     return QRectF(box.left, box.top, box.width, box.height);
 }
 
+// Places each item, its pieces going to the composition in paint order.
 class Placer {
 public:
-    Placer(const Layout& layout, const QPaintDevice& device, const QDateTime& moment)
-        : m_layout(layout), m_device(device), m_moment(moment)
+    Placer(const Layout& layout, const QPaintDevice& device, const QDateTime& moment, Composition& composition)
+        : m_layout(layout), m_device(device), m_moment(moment), m_composition(composition)
     {
     }
 
@@ -180,59 +225,65 @@ public:
     {
         const Measure measure = measureFor(label.font);
         if (label.sizing == LabelSizing::FitText)
-            return placeFitted(label.x, label.top, label.height, label.alignment, label.caption, measure);
-        return placeText(QRectF(label.x, label.top, label.width, label.height),
-                         measure.wrap(label.caption, label.width), label.alignment, measure, Overflow::Grow);
+            return placeFitted(label.x, label.top, label.height, label.alignment, label.caption, measure, pieces());
+        std::vector<Line> lines;
+        measure.wrap(label.caption, label.width, lines);
+        return placeText(QRectF(label.x, label.top, label.width, label.height), lines, label.alignment, measure,
+                         Overflow::Grow, pieces());
     }
 
     Placed operator()(const Memo& memo) const
     {
         const Measure measure = measureFor(memo.font);
-        QStringList lines;
+        std::vector<Line> lines;
+        lines.reserve(memo.lines.size());
         for (const QString& line : memo.lines)
-            lines += measure.wrap(line, memo.box.width);
+            measure.wrap(line, memo.box.width, lines);
         return placeText(rectOf(memo.box), lines, memo.alignment, measure,
-                         memo.sizing == MemoSizing::Fixed ? Overflow::Cut : Overflow::Grow, memo.background);
+                         memo.sizing == MemoSizing::Fixed ? Overflow::Cut : Overflow::Grow, pieces(),
+                         memo.background);
     }
 
     Placed operator()(const Image& image) const
     {
         // Stretched or centred and stretched, the picture fills its box.
-        Placed placed{image.box.top, image.box.top + image.box.height, 0, {}};
-        if (!image.picture.isNull())
-            placed.pieces.push_back(
-                {.kind = Piece::Kind::Picture, .rect = rectOf(image.box), .picture = image.picture});
+        Placed placed{image.box.top, image.box.top + image.box.height, 0, pieces().size(), 0};
+        if (!image.picture.isNull()) {
+            m_composition.pictures.push_back(image.picture);
+            pieces().push_back({.kind = Piece::Kind::Picture, .rect = rectOf(image.box),
+                                .picture = int(m_composition.pictures.size()) - 1});
+        }
+        placed.last = pieces().size();
         return placed;
     }
 
     Placed operator()(const DateTimeField& field) const
     {
         return placeFitted(field.x, field.top, field.height, field.alignment,
-                           momentText(m_moment, SystemLocale::current()), measureFor(field.font));
+                           momentText(m_moment, SystemLocale::current()), measureFor(field.font), pieces());
     }
 
 private:
+    std::vector<Piece>& pieces() const { return m_composition.pieces; }
+
     Measure measureFor(const std::optional<Font>& font) const
     {
-        return Measure(deviceFont(m_layout.fontOf(font)), m_device);
+        const QFont qfont = deviceFont(m_layout.fontOf(font));
+        const Measure measure(int(m_composition.fonts.size()), qfont, m_device);
+        m_composition.fonts.push_back({qfont, measure.ascent()});
+        return measure;
     }
 
     const Layout& m_layout;
     const QPaintDevice& m_device;
     QDateTime m_moment;
+    Composition& m_composition;
 };
-
-void movePiece(Piece& piece, double dy)
-{
-    piece.rect.translate(0, dy);
-    if (piece.clip)
-        piece.clip->translate(0, dy);
-}
 
 // Moves every item down by what the items above it grew, as a band makes room
 // for a growing item: an item lies below another when it starts at or under
 // the other's design bottom. Returns how far the band grows.
-double makeRoom(std::vector<Placed>& placed)
+double makeRoom(const std::vector<Placed>& placed, std::vector<Piece>& pieces)
 {
     std::vector<size_t> byTop(placed.size());
     std::iota(byTop.begin(), byTop.end(), 0);
@@ -251,34 +302,41 @@ double makeRoom(std::vector<Placed>& placed)
         bandGrowth = std::max(bandGrowth, shift[byTop[i]] + item.growth);
     }
     for (size_t k = 0; k < placed.size(); ++k) {
-        for (Piece& piece : placed[k].pieces)
-            movePiece(piece, shift[k]);
+        for (size_t p = placed[k].first; p < placed[k].last; ++p) {
+            pieces[p].rect.translate(0, shift[k]);
+            if (pieces[p].clip)
+                pieces[p].clip->translate(0, shift[k]);
+        }
     }
     return bandGrowth;
 }
 
-} // namespace
-
-QStringList wrapText(const QString& text, double widthPx, const QFontMetricsF& metrics)
+// Room for the pieces of a layout, so that they are not moved while they are
+// placed: a memo line gives a text and at most a fill, a label or field a few.
+size_t expectedPieces(const Layout& layout)
 {
-    QStringList lines;
-    for (const QString& paragraph : splitLines(text))
-        lines += wrapParagraph(paragraph, widthPx, metrics);
-    return lines;
+    size_t count = 0;
+    for (const Item& item : layout.items) {
+        const auto* memo = std::get_if<Memo>(&item);
+        count += memo ? 2 * size_t(memo->lines.size()) + 1 : 4;
+    }
+    return count;
 }
+
+} // namespace
 
 Composition compose(const Layout& layout, const QPaintDevice& device, const QDateTime& moment)
 {
-    const Placer placer(layout, device, moment);
+    Composition composition;
+    composition.pieces.reserve(expectedPieces(layout));
+    const Placer placer(layout, device, moment, composition);
     std::vector<Placed> placed;
+    placed.reserve(layout.items.size());
     for (const Item& item : layout.items)
         placed.push_back(std::visit(placer, item));
 
-    Composition composition;
     composition.bandWidth = layout.band.width;
-    composition.bandHeight = layout.band.height + makeRoom(placed);
-    for (Placed& item : placed)
-        std::move(item.pieces.begin(), item.pieces.end(), std::back_inserter(composition.pieces));
+    composition.bandHeight = layout.band.height + makeRoom(placed, composition.pieces);
     return composition;
 }
 
@@ -287,19 +345,29 @@ std::vector<double> pageStarts(const Composition& composition, double printableL
     std::vector<double> starts{0.0};
     if (printableLength <= epsilon)
         return starts;
+
+    // What must not be cut, by its top.
+    std::vector<QRectF> solid;
+    for (const Piece& piece : composition.pieces) {
+        if (piece.kind != Piece::Kind::Fill)
+            solid.push_back(piece.visibleRect());
+    }
+    std::stable_sort(solid.begin(), solid.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+
     double start = 0;
     while (composition.bandHeight - start > printableLength + epsilon) {
+        // The page ends at the top of the highest piece that starts on it and
+        // reaches beyond its end, until no such piece is left.
+        const auto onPage = std::partition_point(solid.begin(), solid.end(),
+                                                 [&](const QRectF& r) { return !(r.top() > start + epsilon); });
         double end = start + printableLength;
         for (bool moved = true; moved;) {
             moved = false;
-            for (const Piece& piece : composition.pieces) {
-                if (piece.kind == Piece::Kind::Fill)
-                    continue;
-                const QRectF shown = piece.visibleRect();
-                if (shown.top() > start + epsilon && shown.top() < end - epsilon
-                    && shown.bottom() > end + epsilon) {
-                    end = shown.top();
+            for (auto it = onPage; it != solid.end() && it->top() < end - epsilon; ++it) {
+                if (it->bottom() > end + epsilon) {
+                    end = it->top();
                     moved = true;
+                    break;
                 }
             }
         }

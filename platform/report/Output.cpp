@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace platform::report {
 
 namespace {
@@ -67,34 +69,104 @@ Qt::Alignment qtAlignment(Align alignment)
     return Qt::AlignLeft;
 }
 
-void paintPiece(QPainter& painter, const Piece& piece, const PageMapping& mapping)
+// A one-line text that QPainter sets the same with or without its own line
+// layout: printable characters of left-to-right scripts only.
+bool plainText(const QString& text)
 {
-    const QRectF target = mapping.toDevice(piece.rect);
-    switch (piece.kind) {
-    case Piece::Kind::Fill:
-        painter.fillRect(target, Qt::white);
-        return;
-    case Piece::Kind::Picture:
-        painter.drawImage(target, piece.picture);
-        return;
-    case Piece::Kind::Text:
-        painter.save();
-        if (piece.clip)
-            painter.setClipRect(mapping.toDevice(*piece.clip), Qt::IntersectClip);
-        painter.setFont(piece.font);
-        painter.setPen(Qt::black);
-        painter.drawText(target, qtAlignment(piece.alignment) | Qt::AlignTop | Qt::TextDontClip,
-                         piece.text);
-        painter.restore();
-        return;
-    }
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= QLatin1Char(' ') && c < QChar(0x7F)) || (c >= QChar(0xA0) && c < QChar(0x590));
+    });
 }
 
-// Whether a piece reaches into the part of the band between start and end;
-// a piece that only touches it belongs to the neighbouring page.
-bool showsOn(const Piece& piece, double start, double end)
+bool blank(const QString& text)
 {
-    return piece.rect.top() < end - epsilon && piece.rect.bottom() > start + epsilon;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
+// Paints the pieces of one page in paint order. The pen is black for all
+// text, and a font is set only where it changes.
+class PagePainter {
+public:
+    PagePainter(QPainter& painter, const Composition& composition, const PageMapping& mapping)
+        : m_painter(painter), m_composition(composition), m_mapping(mapping)
+    {
+        m_painter.setPen(Qt::black);
+    }
+
+    void paint(const Piece& piece)
+    {
+        const QRectF target = m_mapping.toDevice(piece.rect);
+        switch (piece.kind) {
+        case Piece::Kind::Fill:
+            m_painter.fillRect(target, Qt::white);
+            return;
+        case Piece::Kind::Picture:
+            m_painter.drawImage(target, m_composition.pictures[size_t(piece.picture)]);
+            return;
+        case Piece::Kind::Text:
+            if (blank(piece.text))
+                return; // blanks put no ink on the paper
+            if (piece.font != m_font) {
+                m_font = piece.font;
+                m_painter.setFont(m_composition.fonts[size_t(m_font)].font);
+            }
+            if (piece.clip) {
+                m_painter.save();
+                m_painter.setClipRect(m_mapping.toDevice(*piece.clip), Qt::IntersectClip);
+            }
+            paintText(piece, target);
+            if (piece.clip)
+                m_painter.restore();
+            return;
+        }
+    }
+
+private:
+    // One line at the top of its box, by alignment. A measured plain line
+    // goes straight to its place, as QPainter's aligned text puts it: its
+    // baseline at the box's top plus the font's ascent, its start found from
+    // its advance.
+    void paintText(const Piece& piece, const QRectF& target)
+    {
+        const bool measured = piece.advance && plainText(piece.text)
+                              && (piece.alignment == Align::Left || !piece.text.endsWith(QLatin1Char(' ')));
+        if (!measured) {
+            m_painter.drawText(target, qtAlignment(piece.alignment) | Qt::AlignTop | Qt::TextDontClip, piece.text);
+            return;
+        }
+        const double free = target.width() - *piece.advance;
+        const double x = piece.alignment == Align::Left    ? target.x()
+                         : piece.alignment == Align::Right ? target.x() + free
+                                                           : target.x() + free / 2;
+        const double baseline = target.y() + m_composition.fonts[size_t(piece.font)].ascent;
+        m_painter.drawText(QPointF(x, baseline), piece.text);
+    }
+
+    QPainter& m_painter;
+    const Composition& m_composition;
+    const PageMapping& m_mapping;
+    int m_font = -1;
+};
+
+// The pieces each page shows, in paint order. A piece shows on a page when it
+// reaches into the page's part of the band; one that only touches it belongs
+// to the neighbouring page.
+std::vector<std::vector<const Piece*>> piecesByPage(const Composition& composition, const std::vector<double>& starts)
+{
+    std::vector<double> ends(starts.begin() + 1, starts.end());
+    ends.push_back(composition.bandHeight);
+    std::vector<std::vector<const Piece*>> pages(starts.size());
+    for (const Piece& piece : composition.pieces) {
+        const auto first = std::partition_point(ends.begin(), ends.end(), [&](double end) {
+            return !(piece.rect.top() < end - epsilon);
+        });
+        const auto last = std::partition_point(starts.begin(), starts.end(), [&](double start) {
+            return piece.rect.bottom() > start + epsilon;
+        });
+        for (auto k = size_t(first - ends.begin()); k < size_t(last - starts.begin()); ++k)
+            pages[k].push_back(&piece);
+    }
+    return pages;
 }
 
 // The one rendering routine: the band page by page, each item in print order.
@@ -104,6 +176,7 @@ void render(QPagedPaintDevice& device, QPainter& painter, const Layout& layout, 
     const Page& page = layout.page;
     const std::vector<double> starts =
         pageStarts(composition, page.length - page.topMargin - page.bottomMargin);
+    const std::vector<std::vector<const Piece*>> pages = piecesByPage(composition, starts);
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (size_t k = 0; k < starts.size(); ++k) {
@@ -114,10 +187,9 @@ void render(QPagedPaintDevice& device, QPainter& painter, const Layout& layout, 
         const PageMapping mapping(device, page, starts[k]);
         painter.setClipRect(mapping.toDevice(slice));
         painter.fillRect(mapping.toDevice(slice), Qt::white);
-        for (const Piece& piece : composition.pieces) {
-            if (showsOn(piece, starts[k], end))
-                paintPiece(painter, piece, mapping);
-        }
+        PagePainter pagePainter(painter, composition, mapping);
+        for (const Piece* piece : pages[k])
+            pagePainter.paint(*piece);
     }
 }
 

@@ -86,12 +86,28 @@ private slots:
         QCOMPARE(drucken->geometry(), QRect(204, 4, 392, 102));
     }
 
+    // The calendar has the focus when the window opens, and Tab goes on to
+    // the two buttons and back to the calendar.
+    void focusOrder()
+    {
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QWidget* days = window()->ADVSCALDatum->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+        QCOMPARE(QApplication::focusWidget(), days);
+        const QList<QWidget*> order{window()->btnAbbrechen, window()->btnTagesberichtDrucken, days};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
     // Right after start the calendar holds today, in its month, and the
     // print button names it.
     void todayAtStart()
     {
         const QDate today = QDate::currentDate();
         QCOMPARE(window()->ADVSCALDatum->selectedDate(), today.startOfDay());
+        window()->ADVSCALDatum->ensurePolished(); // Qt's calendar inside is created by then
         const auto* calendar = window()->ADVSCALDatum->findChild<QCalendarWidget*>();
         QCOMPARE(calendar->yearShown(), today.year());
         QCOMPARE(calendar->monthShown(), today.month());

@@ -147,6 +147,7 @@ private slots:
         }
         QCOMPARE(formHaupt->imgTolvaLogo->geometry(), QRect(3, 3, 402, 83));
         QVERIFY(!formHaupt->imgTolvaLogo->picture().isNull());
+        QCOMPARE(formHaupt->imgTolvaLogo->picture().size(), QSize(101, 83)); // drawn at the size it is shown
 
         // The two big buttons stack below the logo in pnlBasis, 3 px margins.
         QCOMPARE(formHaupt->btnAnmelden->parentWidget(), formHaupt->pnlBasis);

@@ -12,13 +12,16 @@ using platform::MonthCalendar;
 
 namespace {
 
+// Qt's calendar inside, created when the month calendar is polished.
 QCalendarWidget* inner(MonthCalendar& calendar)
 {
+    calendar.ensurePolished();
     return calendar.findChild<QCalendarWidget*>();
 }
 
 QAbstractItemView* dayArea(MonthCalendar& calendar)
 {
+    calendar.ensurePolished();
     return calendar.findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
 }
 
@@ -46,6 +49,28 @@ private slots:
         QCOMPARE(calendar.selectedDate(), QDateTime(QDate(2018, 9, 17), QTime(0, 0)));
         QCOMPARE(inner(calendar)->yearShown(), 2018);
         QCOMPARE(inner(calendar)->monthShown(), 9);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // A day chosen before Qt's calendar exists is the one it shows, in its
+    // month and set large, once it is created; an invalid moment changes
+    // nothing, as in Qt's calendar.
+    void dayChosenBeforeTheCalendarExists()
+    {
+        MonthCalendar calendar;
+        QSignalSpy changed(&calendar, &MonthCalendar::changed);
+        calendar.setSelectedDate(QDateTime(QDate(2018, 9, 17), QTime(23, 59, 59)));
+        calendar.setSelectedDate(QDateTime());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!calendar.findChild<QCalendarWidget*>());
+
+        QCOMPARE(inner(calendar)->selectedDate(), QDate(2018, 9, 17));
+        QCOMPARE(inner(calendar)->yearShown(), 2018);
+        QCOMPARE(inner(calendar)->monthShown(), 9);
+        const QMap<QDate, QTextCharFormat> marked = inner(calendar)->dateTextFormat();
+        QCOMPARE(marked.keys(), QList<QDate>{QDate(2018, 9, 17)});
+        QCOMPARE(marked.first().font().pixelSize(), 21);
+        QCOMPARE(calendar.selectedDate(), QDateTime(QDate(2018, 9, 17), QTime(0, 0)));
         QCOMPARE(changed.count(), 1);
     }
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
@@ -147,6 +149,8 @@ private slots:
     void wrappingLabelGrows_data();
     void wrappingLabelGrows();
     void longMemoSpreadsOverPages();
+    void textLandsWhereQPainterAlignsIt_data();
+    void textLandsWhereQPainterAlignsIt();
     void pageSize_data();
     void pageSize();
     void momentText_data();
@@ -334,6 +338,78 @@ void TestReport::longMemoSpreadsOverPages()
     const Word summe = text.only("Summe");
     QCOMPARE(summe.page, leftWords.last().page);
     QVERIFY(summe.mm.top() > leftWords.last().mm.bottom() - tolerance);
+}
+
+void TestReport::textLandsWhereQPainterAlignsIt_data()
+{
+    QTest::addColumn<Align>("alignment");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("left") << Align::Left << 10.0 << false;
+    QTest::newRow("right") << Align::Right << 10.0 << false;
+    QTest::newRow("centre") << Align::Centre << 10.0 << false;
+    QTest::newRow("right, 7 pt") << Align::Right << 7.0 << false;
+    QTest::newRow("centre, 8 pt bold") << Align::Centre << 8.0 << true;
+}
+
+// A text line lands where QPainter's own aligned text puts it in the same
+// box, to the last digit that the PDF file holds.
+void TestReport::textLandsWhereQPainterAlignsIt()
+{
+    QFETCH(Align, alignment);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+
+    const QStringList lines{"#T-1001 * 100200", "17-09-2018 14:05:09", "12,50 EUR", "Summe: 1234,50 EUR",
+                            "Ärger über Öl", "Straße 7"};
+    const Font font{.pointSize = points, .bold = bold};
+    const Page page{.width = 80, .length = 100, .topMargin = 3.3, .leftMargin = 5.1};
+    const Box box{24.6, 17.3, 45.2, 4.5};
+    Layout layout;
+    layout.page = page;
+    layout.band = {.width = 69.8, .height = 80};
+    layout.items = {Memo{.name = "column", .box = box, .alignment = alignment, .font = font, .lines = lines,
+                         .sizing = MemoSizing::Stretch, .background = MemoBackground::Lines}};
+    const PdfText engine = Rendered(layout).text();
+
+    // The same lines, one below the other in the same boxes, by QPainter.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("qpainter.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(page.width, page.length), QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QFont qfont(font.family);
+        qfont.setPointSizeF(points);
+        qfont.setBold(bold);
+        qfont.setHintingPreference(QFont::PreferNoHinting);
+        QPainter painter(&writer);
+        painter.setFont(qfont);
+        const double pxPerMm = 1200 / 25.4;
+        const double lineHeight = QFontMetricsF(qfont, &writer).height() * (25.4 / 1200);
+        const int flags = (alignment == Align::Left    ? Qt::AlignLeft
+                           : alignment == Align::Right ? Qt::AlignRight
+                                                       : Qt::AlignHCenter)
+                          | Qt::AlignTop | Qt::TextDontClip;
+        for (int i = 0; i < lines.size(); ++i) {
+            const double top = box.top + i * lineHeight;
+            painter.drawText(QRectF((page.leftMargin + box.left) * pxPerMm, (page.topMargin + top) * pxPerMm,
+                                    box.width * pxPerMm, lineHeight * pxPerMm),
+                             flags, lines[i]);
+        }
+    }
+    const PdfText qpainter = readPdf(pdf);
+
+    QCOMPARE(engine.words.size(), qpainter.words.size());
+    for (int i = 0; i < engine.words.size(); ++i) {
+        QCOMPARE(engine.words[i].text, qpainter.words[i].text);
+        QCOMPARE(engine.words[i].mm.left(), qpainter.words[i].mm.left());
+        QCOMPARE(engine.words[i].mm.top(), qpainter.words[i].mm.top());
+        QCOMPARE(engine.words[i].mm.right(), qpainter.words[i].mm.right());
+    }
 }
 
 void TestReport::pageSize_data()
