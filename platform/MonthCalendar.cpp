@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -17,6 +18,7 @@ const QColor blue(0x05, 0x63, 0xAD);            // title bar
 const QColor orange(0xFF, 0x80, 0x21);          // arrows, chosen day, top of the day area
 const QColor orangeBottom(0xFA, 0x80, 0x21);    // bottom of the day area
 const QColor grey(0xCC, 0xCC, 0xCC);            // weekday names
+const QColor hoverColour(0xFF, 0xE0, 0xCA);     // the day under the mouse
 const int titleHeight = 70;
 const int titlePixels = 21;
 const int arrowSize = 35;
@@ -28,6 +30,7 @@ QString calendarStyle()
     return QStringLiteral("#qt_calendar_navigationbar { background-color: %1; min-height: %2px; max-height: %2px; }"
                           "#qt_calendar_monthbutton, #qt_calendar_yearbutton { color: white;"
                           " background: transparent; border: none; font: bold %3px \"Tahoma\"; }"
+                          "#qt_calendar_monthbutton::menu-indicator { image: none; width: 0px; }"
                           "#qt_calendar_prevmonth, #qt_calendar_nextmonth { background: transparent; border: none; }")
         .arg(blue.name())
         .arg(titleHeight)
@@ -73,6 +76,7 @@ void setDayArea(QCalendarWidget* calendar)
     if (!days)
         return;
     days->setFrameShape(QFrame::NoFrame);
+    days->setMouseTracking(true);
     QPalette palette = days->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::black);
@@ -115,6 +119,8 @@ void MonthCalendar::createCalendar()
     setDayArea(m_calendar);
     setArrow(m_calendar, "qt_calendar_prevmonth", true);
     setArrow(m_calendar, "qt_calendar_nextmonth", false);
+    if (auto* days = m_calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")))
+        days->viewport()->installEventFilter(this);
 
     QTextCharFormat weekdayNames;
     weekdayNames.setFont(tahoma(dayPixels, true));
@@ -128,10 +134,10 @@ void MonthCalendar::createCalendar()
 
     m_calendar->setSelectedDate(m_selected);
     m_calendar->setCurrentPage(m_page.year(), m_page.month());
-    markSelectedDay();
+    markDays();
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
         m_selected = m_calendar->selectedDate();
-        markSelectedDay();
+        markDays();
         emit changed();
     });
 }
@@ -184,11 +190,52 @@ void MonthCalendar::setSelectedDate(const QDateTime& moment)
     }
 }
 
-// The chosen day is set larger than the others.
-void MonthCalendar::markSelectedDay()
+// The day under the mouse takes its colour; Qt's calendar has no look of
+// its own for it.
+bool MonthCalendar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+        const QDate day = event->type() == QEvent::MouseMove
+            ? dayAt(static_cast<QMouseEvent*>(event)->position().toPoint())
+            : QDate();
+        if (day != m_underMouse) {
+            m_underMouse = day;
+            markDays();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The day of the cell at `place` in the day area; none on the weekday names.
+// A cell shows only its day number: the first rows may hold the end of the
+// month before, the last rows the start of the month after.
+QDate MonthCalendar::dayAt(const QPoint& place) const
+{
+    const auto* days = m_calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    const QModelIndex cell = days ? days->indexAt(place) : QModelIndex();
+    bool isNumber = false;
+    const int day = cell.data().toString().toInt(&isNumber);
+    if (!cell.isValid() || cell.row() == 0 || !isNumber)
+        return {};
+    QDate month(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+    if (cell.row() <= 2 && day > 20)
+        month = month.addMonths(-1);
+    else if (cell.row() >= 4 && day < 15)
+        month = month.addMonths(1);
+    return QDate(month.year(), month.month(), day);
+}
+
+// The chosen day is set larger than the others; the day under the mouse is
+// set on its colour.
+void MonthCalendar::markDays()
 {
     m_calendar->setDateTextFormat(QDate(), QTextCharFormat()); // a null date clears every day's format
-    QTextCharFormat chosen;
+    if (m_underMouse.isValid()) {
+        QTextCharFormat underMouse;
+        underMouse.setBackground(hoverColour);
+        m_calendar->setDateTextFormat(m_underMouse, underMouse);
+    }
+    QTextCharFormat chosen = m_calendar->dateTextFormat(m_calendar->selectedDate());
     chosen.setFont(tahoma(chosenDayPixels));
     m_calendar->setDateTextFormat(m_calendar->selectedDate(), chosen);
 }

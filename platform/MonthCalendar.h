@@ -10,9 +10,9 @@ namespace platform {
 // A month calendar that holds one chosen day, in the desk's look: a blue title
 // bar with the month in white bold between orange arrows, an orange day area
 // with black day numbers, the weekday names bold on grey, and the chosen day
-// larger on orange. Today has no mark of its own, weekends look like the
-// other days, and there are no week numbers. A day under the mouse gets no
-// colour of its own: Qt's calendar does not follow the mouse.
+// larger on orange, the day under the mouse on light orange. Today has no
+// mark of its own, weekends look like the other days, and there are no week
+// numbers.
 //
 // Qt's calendar is costly to create; it is created when the month calendar
 // is first polished (at the latest before it is first shown). Until then the
@@ -35,14 +35,17 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void createCalendar();
     void takePlaceInFocusChain();
-    void markSelectedDay();
+    void markDays();
+    QDate dayAt(const QPoint& place) const;
 
     QCalendarWidget* m_calendar = nullptr;
+    QDate m_underMouse;                        // none when the mouse is off the days
     QDate m_selected = QDate::currentDate();   // as Qt's calendar starts
     QDate m_page = m_selected;                 // the month to show
 };

@@ -112,6 +112,43 @@ private slots:
         QVERIFY(sameColour(shot.pixelColor(days.left() + 2, days.center().y()), QColor(0xFC, 0x80, 0x21)));
         QVERIFY(sameColour(shot.pixelColor(days.left() + 2, days.bottom() - 2), QColor(0xFA, 0x80, 0x21)));
     }
+
+    // The day under the mouse is set on its light orange; the weekday names
+    // keep their grey, and the month title has no menu arrow.
+    void dayUnderTheMouseAndTitle()
+    {
+        MonthCalendar calendar;
+        calendar.resize(412, 437);
+        calendar.setSelectedDate(QDateTime(QDate(2018, 9, 17), QTime(12, 0)));
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        QAbstractItemView* days = dayArea(calendar);
+        const QRect tag = days->visualRect(days->model()->index(3, 2));   // Wednesday 12 September
+        const QRect name = days->visualRect(days->model()->index(0, 2));
+
+        QTest::mouseMove(days->viewport(), tag.center());
+        QTRY_VERIFY(sameColour(gridPixel(calendar, days, tag.topLeft() + QPoint(3, 3)), QColor(0xFF, 0xE0, 0xCA)));
+        QTest::mouseMove(days->viewport(), name.center());
+        QTRY_VERIFY(sameColour(gridPixel(calendar, days, tag.topLeft() + QPoint(3, 3)), QColor(0xFC, 0x80, 0x21)));
+        QVERIFY(sameColour(gridPixel(calendar, days, name.topLeft() + QPoint(3, 3)), QColor(0xCC, 0xCC, 0xCC)));
+
+        // Qt sets the menu arrow of the month button below its text, at the right.
+        auto* month = inner(calendar)->findChild<QWidget*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        const QImage shot = calendar.grab().toImage();
+        const QRect corner(month->mapTo(&calendar, QPoint(month->width() / 2, month->height() * 3 / 4)),
+                           QSize(month->width() / 2, month->height() / 4));
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            for (int y = corner.top(); y <= corner.bottom(); ++y)
+                QVERIFY2(sameColour(shot.pixelColor(x, y), QColor(0x05, 0x63, 0xAD)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+
+private:
+    static QColor gridPixel(MonthCalendar& calendar, QAbstractItemView* days, const QPoint& inViewport)
+    {
+        return calendar.grab().toImage().pixelColor(days->viewport()->mapTo(&calendar, inViewport));
+    }
 };
 
 QTEST_MAIN(TestMonthCalendar)
