@@ -122,7 +122,7 @@ void TestTouchKeyboard::cleanup()
         ::kill(pid_t(pid), SIGTERM);
     QTRY_VERIFY_WITH_TIMEOUT(!keyboardRuns(), patience);
     // The desk's keyboard process is a child of the application.
-    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(qApp->findChildren<QProcess*>(),
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(QCoreApplication::instance()->findChildren<QProcess*>(),
                                                  [](const QProcess* p) { return p->state() == QProcess::NotRunning; }),
                              patience);
     if (m_otherProgram) {
