@@ -29,11 +29,6 @@ bool& nachtragslisteBenutzt()
     return benutzt;
 }
 
-bool istUtf16(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-}
-
 QByteArray zeilenBytes(const QStringList& zeilen, TextEncoding encoding)
 {
     QString text;
@@ -57,7 +52,7 @@ void zeilenendeSichern(QByteArray& bytes, TextEncoding encoding)
 {
     if (bytes.size() <= TextList::bom(encoding).size())
         return;
-    const qsizetype einheit = istUtf16(encoding) ? 2 : 1;
+    const qsizetype einheit = TextList::unitSize(encoding);
     if (bytes.size() % einheit != 0)
         bytes.append('\0');
     const QString letztes = TextList::decode(QByteArrayView(bytes).last(einheit), encoding);

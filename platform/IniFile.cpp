@@ -31,11 +31,6 @@ bool isAscii(const QByteArray& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
 }
 
-bool isUtf16(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-}
-
 // The code unit at `pos`: one byte, two for UTF-16.
 char16_t codeUnit(const QByteArray& bytes, qsizetype pos, TextEncoding encoding)
 {
@@ -84,7 +79,7 @@ IniText parseIni(const QByteArray& bytes)
         ini.bodyStart = TextList::bom(ini.encoding).size();
     else
         ini.encoding = isValidUtf8(bytes) && !isAscii(bytes) ? TextEncoding::Utf8 : TextEncoding::Ansi;
-    const qsizetype unit = isUtf16(ini.encoding) ? 2 : 1;
+    const qsizetype unit = TextList::unitSize(ini.encoding);
     ini.textEnd = bytes.size() - (bytes.size() - ini.bodyStart) % unit;
 
     const auto addLine = [&](qsizetype start, qsizetype end, qsizetype next) {

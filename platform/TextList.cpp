@@ -161,6 +161,11 @@ QByteArray TextList::bom(TextEncoding encoding)
     return {};
 }
 
+qsizetype TextList::unitSize(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
+}
+
 bool TextList::findBom(const QByteArray& bytes, TextEncoding& encoding)
 {
     for (const TextEncoding e : { TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE }) {

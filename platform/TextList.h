@@ -62,6 +62,9 @@ public:
     // the very end opens no further line.
     static QStringList splitLines(QStringView text);
 
+    // The bytes of one code unit: 2 for UTF-16, else 1.
+    static qsizetype unitSize(TextEncoding encoding);
+
     // The encoding's BOM; empty for Ansi.
     static QByteArray bom(TextEncoding encoding);
     // The encoding whose BOM starts `bytes`; false when none does.
