@@ -11,6 +11,7 @@
 #include "platform/DeskError.h"
 #include "platform/DockLayout.h"
 #include "platform/Handlers.h"
+#include "platform/LatePolish.h"
 #include "platform/Modal.h"
 #include "platform/MonthCalendar.h"
 #include "platform/Numbers.h"
@@ -91,6 +92,10 @@ TformTagesberichtDrucken::TformTagesberichtDrucken(QWidget* parent)
     auto* leiste = new platform::DockLayout(Panel1);
     leiste->addWidget(btnAbbrechen, platform::Dock::Left, abbrechenBreite, abstand);
     leiste->addWidget(btnTagesberichtDrucken, platform::Dock::Fill, 0, abstand);
+
+    // Polishing the window polishes the month calendar, which creates Qt's
+    // calendar then: not before the window is shown.
+    platform::polishWhenShown(*this);
 
     setTabOrder(ADVSCALDatum, btnAbbrechen);
     setTabOrder(btnAbbrechen, btnTagesberichtDrucken);

@@ -12,11 +12,13 @@
 #include "platform/EntryField.h"
 #include "platform/Fonts.h"
 #include "platform/Handlers.h"
+#include "platform/LatePolish.h"
 #include "platform/Panel.h"
 #include "platform/Numbers.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -142,6 +144,7 @@ QGroupBox* gruppe(QWidget* parent, const char* name)
 TformBasisEingabe::TformBasisEingabe(int titleHeight, int titlePixels, QWidget* parent)
     : QDialog(parent)
     , m_titelHoehe(titleHeight)
+    , m_titelSchrift(titlePixels)
     , m_waehrungsSchrift(FontSize::designPixels(designSchrift))
 {
     resize(designClientSize);
@@ -151,11 +154,22 @@ TformBasisEingabe::TformBasisEingabe(int titleHeight, int titlePixels, QWidget* 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, fensterFarbe);
     setPalette(palette);
+    platform::polishWhenShown(*this);
+}
 
+bool TformBasisEingabe::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish && !pnlOben)
+        steuerelementeAnlegen();
+    return QDialog::event(event);
+}
+
+void TformBasisEingabe::steuerelementeAnlegen()
+{
     pnlOben = panel(this, "pnlOben", QStringLiteral("pnlOben"));
     pnlOben->setColor(titelFarbe);
     pnlOben->setTextColor(Qt::white);
-    pnlOben->setFont(tahoma(titlePixels, true));
+    pnlOben->setFont(tahoma(m_titelSchrift, true));
 
     pnlRechts = panel(this, "pnlRechts");
     pnlRechts->setColor(tastaturFarbe);

@@ -15,6 +15,9 @@ class EntryField;
 class Panel;
 }
 
+// Its controls are built when the window is first shown or polished on
+// purpose; whoever reads or sets a control of a window not shown yet polishes
+// it first (ensurePolished).
 class TformBasisEingabe : public QDialog {
     Q_OBJECT
 public:
@@ -22,29 +25,29 @@ public:
     // tablet variant changes.
     TformBasisEingabe(int titleHeight, int titlePixels, QWidget* parent = nullptr);
 
-    platform::Panel* pnlOben;
-    platform::Panel* pnlRechts;
-    platform::Panel* pnlSieben;
-    platform::Panel* pnlAcht;
-    platform::Panel* pnlNeun;
-    platform::Panel* pnlVier;
-    platform::Panel* pnlFuenf;
-    platform::Panel* pnlSechs;
-    platform::Panel* pnlEins;
-    platform::Panel* pnlZwei;
-    platform::Panel* pnlDrei;
-    platform::Panel* pnlNull;
-    platform::Panel* pnlKomma;
-    platform::Panel* pnlLinks;
-    QGroupBox* gbEingabe;
-    platform::Panel* pnlBetragEingeben;
-    platform::EntryField* edtBezahlen;
-    platform::Panel* pnlwaehrung;
-    QGroupBox* gbSumme;
-    platform::Panel* pnlGeldVorschau;
-    platform::BitmapButton* btnAbbrechen;
-    platform::BitmapButton* btnbezahlen;
-    platform::BitmapButton* btnBonAusdrucken;
+    platform::Panel* pnlOben = nullptr;
+    platform::Panel* pnlRechts = nullptr;
+    platform::Panel* pnlSieben = nullptr;
+    platform::Panel* pnlAcht = nullptr;
+    platform::Panel* pnlNeun = nullptr;
+    platform::Panel* pnlVier = nullptr;
+    platform::Panel* pnlFuenf = nullptr;
+    platform::Panel* pnlSechs = nullptr;
+    platform::Panel* pnlEins = nullptr;
+    platform::Panel* pnlZwei = nullptr;
+    platform::Panel* pnlDrei = nullptr;
+    platform::Panel* pnlNull = nullptr;
+    platform::Panel* pnlKomma = nullptr;
+    platform::Panel* pnlLinks = nullptr;
+    QGroupBox* gbEingabe = nullptr;
+    platform::Panel* pnlBetragEingeben = nullptr;
+    platform::EntryField* edtBezahlen = nullptr;
+    platform::Panel* pnlwaehrung = nullptr;
+    QGroupBox* gbSumme = nullptr;
+    platform::Panel* pnlGeldVorschau = nullptr;
+    platform::BitmapButton* btnAbbrechen = nullptr;
+    platform::BitmapButton* btnbezahlen = nullptr;
+    platform::BitmapButton* btnBonAusdrucken = nullptr;
 
     bool istAusgabe = false;
 
@@ -72,18 +75,21 @@ public:
     void done(int result) override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void steuerelementeAnlegen();
     void tastenVerbinden();
     void zahlungErfolgreich(qint32 i, const QString& Betrag);
     void eingabeZuruecksetzen();
     void anwenden(const EntryLayout& layout);
     int waehrungsBreite(const FontSize& size) const;
 
-    platform::DockLayout* m_dock;
+    platform::DockLayout* m_dock = nullptr;
     int m_titelHoehe;
+    int m_titelSchrift;
     FontSize m_waehrungsSchrift;
 
     QString tMitgliedsnummer;

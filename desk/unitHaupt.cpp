@@ -47,6 +47,7 @@ bool anmeldungGelingt()
 
 void eingabeEinrichten(TformBasisEingabe* eingabe, bool ausgabe)
 {
+    eingabe->ensurePolished(); // its controls exist from then on
     if (ausgabe)
         einstellungen_BetragTyp = false;
     eingabe->pnlOben->setCaption((ausgabe ? QStringLiteral("Ausgabestelle : ") : QStringLiteral("Akzeptanzstelle : "))

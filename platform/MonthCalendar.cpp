@@ -1,5 +1,7 @@
 #include "platform/MonthCalendar.h"
 
+#include "platform/LatePolish.h"
+
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QEvent>
@@ -94,6 +96,7 @@ MonthCalendar::MonthCalendar(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     // Holds its place in the focus chain until Qt's calendar takes it.
     setFocusPolicy(Qt::StrongFocus);
+    polishWhenShown(*this);
 }
 
 bool MonthCalendar::event(QEvent* event)

@@ -15,8 +15,9 @@ namespace platform {
 // numbers.
 //
 // Qt's calendar is costly to create; it is created when the month calendar
-// is first polished (at the latest before it is first shown). Until then the
-// month calendar keeps the chosen day and the month to show itself.
+// is first shown or polished on purpose (its window's polish polishes it).
+// Until then the month calendar keeps the chosen day and the month to show
+// itself.
 class MonthCalendar : public QWidget {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 #include "platform/DockLayout.h"
 #include "platform/Handlers.h"
 #include "platform/IniFile.h"
+#include "platform/LatePolish.h"
 #include "platform/Panel.h"
 #include "platform/Modal.h"
 #include "platform/PictureBox.h"
@@ -266,7 +267,16 @@ TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+    resize(designClientSize);
+    platform::polishWhenShown(*this);
 
+    platform::guarded([this] { FormCreate(); });
+}
+
+// Builds the pages and the buttons, as the window's layout describes them, in
+// the size that the fitting has given the window by now.
+void TformRizuzUruzEinstellungen::steuerelementeAnlegen()
+{
     pcMain = neu<QTabWidget>(this, "pcMain");
     pcMain->setFont(schrift(arial, seitenSchrift, true));
     pcMain->setDocumentMode(true);
@@ -291,7 +301,6 @@ TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
     m_fensterLayout = dock(this);
     m_fensterLayout->addWidget(pnlButtonUnten, platform::Dock::Bottom, untenHoehe);
     m_fensterLayout->addWidget(pcMain, platform::Dock::Fill, 0, randRundum);
-    resize(designClientSize);
     m_fensterLayout->setGeometry(rect());
 
     platform::bindHandler(bbtnEinstellungenSpeichern, &QPushButton::clicked, this,
@@ -307,8 +316,6 @@ TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
     connect(memBonText, &QPlainTextEdit::textChanged, this, &TformRizuzUruzEinstellungen::bonTextHinweisZeigen);
     edtUeberweisungsText->installEventFilter(this);
     memBonText->viewport()->installEventFilter(this);
-
-    platform::guarded([this] { FormCreate(); });
 }
 
 void TformRizuzUruzEinstellungen::seiteArbeitsweise()
@@ -504,6 +511,8 @@ void TformRizuzUruzEinstellungen::showEvent(QShowEvent* event)
 
 bool TformRizuzUruzEinstellungen::event(QEvent* event)
 {
+    if (event->type() == QEvent::Polish && !pcMain)
+        steuerelementeAnlegen();
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate)
         platform::guarded([this] { FormActivate(); });
@@ -577,16 +586,27 @@ void TformRizuzUruzEinstellungen::FensterAnpassen()
 
     // The parts' heights without the page control's margins: the request is
     // 6 pixels lower than the area they fill.
-    const int gewuenscht = pnlButtonUnten->height() + pcMain->height() + rahmen.height();
+    const int gewuenscht = teileHoehe() + rahmen.height();
     const int hoehe = std::clamp(gewuenscht, m_minAussenHoehe, maxHoehe);
     // The bounds hold the width, also against the tablet layout's request
     // for half the work area.
     const int breite = aussenBreite;
     resize(breite - rahmen.width(), hoehe - rahmen.height());
-    m_fensterLayout->setGeometry(rect());   // the docked parts follow at once, also while hidden
+    if (m_fensterLayout)
+        m_fensterLayout->setGeometry(rect());   // the docked parts follow at once, also while hidden
 
     move(int(platform::roundHalfEven(arbeitsbereich.width() - breite, 2)),
          int(platform::roundHalfEven(arbeitsbereich.height() - hoehe, 2)));
+}
+
+// The heights of the bottom panel and of the page control. Before they are
+// built, those that the window's layout will give them: together they fill
+// the client area but for the page control's margins.
+int TformRizuzUruzEinstellungen::teileHoehe() const
+{
+    if (!pcMain)
+        return height() - randRundum.top() - randRundum.bottom();
+    return pnlButtonUnten->height() + pcMain->height();
 }
 
 void TformRizuzUruzEinstellungen::btnEinstellungenSpeichernClick()

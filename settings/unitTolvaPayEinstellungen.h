@@ -25,66 +25,70 @@ class Panel;
 class PictureBox;
 }
 
+// Its pages are costly to build: they and the buttons are built when the
+// dialog is first shown or polished on purpose; whoever reads a control of a
+// dialog not shown yet polishes it first (ensurePolished). The fitting at
+// creation takes the parts' heights from the layout.
 class TformRizuzUruzEinstellungen : public QDialog {
     Q_OBJECT
 public:
     explicit TformRizuzUruzEinstellungen(QWidget* parent = nullptr);
 
-    QTabWidget* pcMain;
-    QWidget* tsSeite1;
-    QWidget* tsSeite2;
-    QWidget* tsSeite3;
-    QWidget* Informationen;
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsSeite1 = nullptr;
+    QWidget* tsSeite2 = nullptr;
+    QWidget* tsSeite3 = nullptr;
+    QWidget* Informationen = nullptr;
 
     // Page "Arbeitsweise"
-    QGroupBox* gbUeberweisungsText;
-    QLineEdit* edtUeberweisungsText;
-    QGroupBox* gbDialogMeldung;
-    QToolButton* sbtnDialogEinstellungen0;
-    QToolButton* sbtnDialogEinstellungen1;
-    QToolButton* sbtnDialogEinstellungen2;
-    QToolButton* sbtnDialogEinstellungen3;
-    QToolButton* sbtnDialogEinstellungen4;
-    QToolButton* sbtnDialogEinstellungen5;
-    QGroupBox* gbBetragmodus;
-    QToolButton* sbtnBetragEuro;
-    QToolButton* sbtnBetragCent;
-    QGroupBox* gbBonDruckEinstellungen;
-    QToolButton* sbtnBon0;
-    QToolButton* sbtnBon1;
-    QToolButton* sbtnBon2;
+    QGroupBox* gbUeberweisungsText = nullptr;
+    QLineEdit* edtUeberweisungsText = nullptr;
+    QGroupBox* gbDialogMeldung = nullptr;
+    QToolButton* sbtnDialogEinstellungen0 = nullptr;
+    QToolButton* sbtnDialogEinstellungen1 = nullptr;
+    QToolButton* sbtnDialogEinstellungen2 = nullptr;
+    QToolButton* sbtnDialogEinstellungen3 = nullptr;
+    QToolButton* sbtnDialogEinstellungen4 = nullptr;
+    QToolButton* sbtnDialogEinstellungen5 = nullptr;
+    QGroupBox* gbBetragmodus = nullptr;
+    QToolButton* sbtnBetragEuro = nullptr;
+    QToolButton* sbtnBetragCent = nullptr;
+    QGroupBox* gbBonDruckEinstellungen = nullptr;
+    QToolButton* sbtnBon0 = nullptr;
+    QToolButton* sbtnBon1 = nullptr;
+    QToolButton* sbtnBon2 = nullptr;
 
     // Page "Gestaltung Bon"
-    QWidget* Panel1;
-    QGroupBox* gbBonText;
-    QPlainTextEdit* memBonText;
-    QLabel* lblBonTextGekuerzt;   // says when a receipt prints less than the text holds
-    QGroupBox* gbBonLogo;
-    platform::PictureBox* imgBonLogo;
-    QPushButton* btnLogoUpload;
-    QPlainTextEdit* memBonLogoOptional;
-    QGroupBox* gbBonGroesse;
-    QFrame* pnlBonGroesseButtons;
-    QToolButton* btnBonGroesse80;
-    QToolButton* btnBonGroesse58;
-    QPushButton* btnDruckVorschau;
+    QWidget* Panel1 = nullptr;
+    QGroupBox* gbBonText = nullptr;
+    QPlainTextEdit* memBonText = nullptr;
+    QLabel* lblBonTextGekuerzt = nullptr;   // says when a receipt prints less than the text holds
+    QGroupBox* gbBonLogo = nullptr;
+    platform::PictureBox* imgBonLogo = nullptr;
+    QPushButton* btnLogoUpload = nullptr;
+    QPlainTextEdit* memBonLogoOptional = nullptr;
+    QGroupBox* gbBonGroesse = nullptr;
+    QFrame* pnlBonGroesseButtons = nullptr;
+    QToolButton* btnBonGroesse80 = nullptr;
+    QToolButton* btnBonGroesse58 = nullptr;
+    QPushButton* btnDruckVorschau = nullptr;
 
     // Page "Tagesbericht & Auflösung"
-    QGroupBox* GroupBox1;
-    QLabel* lblTagesberichtDruckenFrage;
-    QToolButton* sbtnTagesberichtDruckenFrage;
-    QToolButton* sbtnTagesberichtDruckenFrage1;
-    QGroupBox* gbAufloesungModus;
-    QToolButton* btnAufloesungModusDesktop;
-    QToolButton* btnAufloesungModusTablet;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* lblTagesberichtDruckenFrage = nullptr;
+    QToolButton* sbtnTagesberichtDruckenFrage = nullptr;
+    QToolButton* sbtnTagesberichtDruckenFrage1 = nullptr;
+    QGroupBox* gbAufloesungModus = nullptr;
+    QToolButton* btnAufloesungModusDesktop = nullptr;
+    QToolButton* btnAufloesungModusTablet = nullptr;
 
     // Page "Informationen"
-    QGroupBox* gbInformationenVersion;
-    QPlainTextEdit* memSysInfo;
+    QGroupBox* gbInformationenVersion = nullptr;
+    QPlainTextEdit* memSysInfo = nullptr;
 
-    platform::Panel* pnlButtonUnten;
-    platform::BitmapButton* bbtnSchließen;
-    platform::BitmapButton* bbtnEinstellungenSpeichern;
+    platform::Panel* pnlButtonUnten = nullptr;
+    platform::BitmapButton* bbtnSchließen = nullptr;
+    platform::BitmapButton* bbtnEinstellungenSpeichern = nullptr;
 
     void FormCreate();
     void FormActivate();
@@ -103,6 +107,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void steuerelementeAnlegen();
     void seiteArbeitsweise();
     void seiteGestaltungBon();
     void seiteTagesbericht();
@@ -110,6 +115,7 @@ private:
     void buttonLeiste();
 
     void FensterAnpassen();
+    int teileHoehe() const;
     void systemInfoSchreiben();
     QStringList bonTextZeilen() const;
     QStringList gedruckteBonTextZeilen() const;
@@ -119,9 +125,9 @@ private:
     void logoSchreiben() const;
     void touchKeyboardNeuStarten();
 
-    QButtonGroup* m_dialogGruppe;
-    QButtonGroup* m_bonGruppe;
-    platform::DockLayout* m_fensterLayout;
+    QButtonGroup* m_dialogGruppe = nullptr;
+    QButtonGroup* m_bonGruppe = nullptr;
+    platform::DockLayout* m_fensterLayout = nullptr;
 
     // The outer height's minimum; a work area lower than it lowers it for
     // good, as a maximum below the minimum does.

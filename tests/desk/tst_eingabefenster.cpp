@@ -38,9 +38,12 @@ platform::Panel* keyWithCaption(const TformBasisEingabe* w, QChar caption)
     return nullptr;
 }
 
+// The entry window of a variant, its controls built (when first polished).
 TformBasisEingabe* variant(bool tablet)
 {
-    return tablet ? static_cast<TformBasisEingabe*>(formEingabeTablet) : formEingabeDesktop;
+    TformBasisEingabe* w = tablet ? static_cast<TformBasisEingabe*>(formEingabeTablet) : formEingabeDesktop;
+    w->ensurePolished();
+    return w;
 }
 
 int titleHeightOf(const TformBasisEingabe* w)

@@ -316,6 +316,7 @@ private slots:
             return int(QDialog::Rejected);
         };
         einstellungen_BetragTyp = true;
+        formEingabeDesktop->ensurePolished(); // its controls are built then
         formEingabeDesktop->pnlKomma->setEnabled(false);
 
         m_desk->writeLibrary(QStringLiteral("info.istausgabe. = JA\ninfo.user.NName = Tauschring Nord\n"

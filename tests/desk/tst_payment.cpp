@@ -130,6 +130,7 @@ private slots:
         QVERIFY(QDir(QDir::currentPath() + QLatin1Char('/') + GetNetBIOSComputerName()).removeRecursively());
         Initialisierung();
         m_eingabe = new TformEingabeDesktop;
+        m_eingabe->ensurePolished(); // never shown: its controls are built then
         m_meldungen.clear();
         m_ausgaben.clear();
         m_fehler.clear();

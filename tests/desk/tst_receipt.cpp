@@ -228,6 +228,10 @@ void TestReceipt::initTestCase()
     platform::setErrorPresenter([this](const QString& text) { m_errors << text; });
     setOutputSink([this](OutputKind kind, const Layout& layout) { m_outputs.append({kind, layout}); });
     createWindows();
+    // The payments below run in entry windows never shown: their controls
+    // are built when the windows are first polished.
+    formEingabeDesktop->ensurePolished();
+    formEingabeTablet->ensurePolished();
 }
 
 void TestReceipt::cleanupTestCase()

@@ -1085,6 +1085,7 @@ void TestEinstellungen::tabletFittingFromDesignSize()
     einstellungen_aufloesungModus = 1;
     Einstellungen dialog;
     QCOMPARE(dialog.size(), QSize(734, 677));
+    dialog.ensurePolished();   // the parts are built in the size the fitting gave
     QCOMPARE(dialog.pcMain->height(), 585);
     QCOMPARE(dialog.pnlButtonUnten->geometry(), QRect(0, 591, 734, 86));
     dialog.FormActivate();
