@@ -26,7 +26,6 @@ void postActivationMessage()
 
 void createWindows()
 {
-    platform::registerDesignFonts();
     platform::installGermanQtTexts();
     formHaupt = new TformHaupt;   // its creation loads the settings first
     formDialog = new TformDialog;
@@ -34,4 +33,10 @@ void createWindows()
     formTagesberichtDrucken = new TformTagesberichtDrucken;
     formEingabeDesktop = new TformEingabeDesktop;
     formEingabeTablet = new TformEingabeTablet;
+}
+
+void showMainWindow()
+{
+    formHaupt->show();
+    platform::registerDesignFonts();
 }

@@ -14,6 +14,11 @@ void registerActivationMessage();
 // as a second start asks.
 void postActivationMessage();
 
-// Registers the design fonts and creates every window once, in order; the
-// first one, the main window, is the application's main window.
+// Creates every window once, in order; the first one, the main window, is
+// the application's main window.
 void createWindows();
+
+// Shows the main window, then registers the design fonts. Nothing before its
+// first paint draws or measures text, so the window is mapped without waiting
+// for the font configuration, which takes the start milliseconds to read.
+void showMainWindow();

@@ -5,14 +5,12 @@
 #include "core/Startup.h"
 #include "desk/unitHaupt.h"
 
-#include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    const platform::FontConfigurationPreload fonts;
     QApplication app(argc, argv);
     registerActivationMessage();
 
@@ -26,6 +24,6 @@ int main(int argc, char** argv)
     createWindows();
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(formHaupt, &TformHaupt::hauptFormClosed, &app, &QCoreApplication::quit);
-    formHaupt->show();
+    showMainWindow();
     return app.exec();
 }

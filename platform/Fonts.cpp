@@ -3,19 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
-#include <fontconfig/fontconfig.h>
-
 namespace platform {
-
-FontConfigurationPreload::FontConfigurationPreload()
-    : m_thread([] { FcInit(); })
-{
-}
-
-FontConfigurationPreload::~FontConfigurationPreload()
-{
-    m_thread.join();
-}
 
 void registerDesignFonts()
 {

@@ -1,22 +1,6 @@
 #pragma once
 
-#include <thread>
-
 namespace platform {
-
-// Loads the system's font configuration on a thread of its own while the
-// program starts, so that the first text measured need not wait for it to be
-// read; the thread is joined when the object goes. Made first thing in main.
-class FontConfigurationPreload {
-public:
-    FontConfigurationPreload();
-    ~FontConfigurationPreload();
-    FontConfigurationPreload(const FontConfigurationPreload&) = delete;
-    FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
-
-private:
-    std::thread m_thread;
-};
 
 // Registers the Tahoma font that Wine ships, when it is installed, so the
 // layouts' "Tahoma" is that face; otherwise fontconfig substitutes.
