@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-
 namespace platform {
 
 // One running instance per user session. A lock file held with flock (the
@@ -12,6 +10,8 @@ namespace platform {
 // the next start) decides who is first; the first instance listens on a local
 // socket, and a second start sends it the activation message there.
 // Both live in the user's runtime folder and are named by the instance name.
+// The socket is a plain Unix socket: Qt's network module would cost every
+// start about a millisecond of loading.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +31,12 @@ signals:
 
 private:
     void listen();
+    void acceptConnections();
     QString m_socketPath;
     int m_lockFd = -1;
+    int m_socketFd = -1;   // listening, in the first instance
     bool m_first = true;
     bool m_private = false;   // in the user's runtime folder
-    QLocalServer* m_server = nullptr;
 };
 
 } // namespace platform
