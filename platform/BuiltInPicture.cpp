@@ -1,6 +1,6 @@
 #include "platform/BuiltInPicture.h"
 
-#include <QFile>
+#include <QResource>
 #include <QtEndian>
 
 #include <array>
@@ -48,10 +48,8 @@ QImage decodePicture(const QByteArray& bytes)
 
 QImage builtInPicture(const QString& name)
 {
-    QFile file(QStringLiteral(":/assets/") + name + QStringLiteral(".pixels"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return decodePicture(file.readAll());
+    const QResource resource(QStringLiteral(":/assets/") + name + QStringLiteral(".pixels"));
+    return decodePicture(resource.uncompressedData());
 }
 
 QPixmap builtInPixmap(const QString& name)
