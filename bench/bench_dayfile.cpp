@@ -67,20 +67,17 @@ QDateTime tagMitZeilen(int zeilen, const QDate& tag)
 }
 
 // The floor of any durable replace: the same bytes written to a temporary
-// file beside the target, synced and renamed over it, with nothing else;
-// with `ordner` the folder is synced too, which makes the rename durable.
-void grundlinie(const QString& ziel, const QByteArray& bytes, bool ordner)
+// file beside the target, synced and renamed over it, with nothing else.
+void grundlinie(const QString& ziel, const QByteArray& bytes)
 {
     const QByteArray tmp = QFile::encodeName(ziel + QStringLiteral(".tmp"));
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0
         || ::close(fd) != 0 || ::rename(tmp.constData(), QFile::encodeName(ziel).constData()) != 0)
         std::perror("baseline write");
-    if (ordner)
-        platform::syncFolderOf(ziel);
 }
 
-// The write and its floors run in turns, so that all see the same disk; a
+// The write and its floor run in turns, so that both see the same disk; the
 // ratio is the median of the turns' ratios.
 void tagesdatei()
 {
@@ -88,25 +85,44 @@ void tagesdatei()
     for (int zeilen : {10, 1000, 10000}) {
         const QDateTime moment = tagMitZeilen(zeilen, tag);
         const QString ziel = transaktionsPfad + QStringLiteral("grundlinie.txt");
-        std::vector<double> ms, basis, basisOrdner, verhaeltnis, verhaeltnisOrdner;
+        std::vector<double> ms, basis, verhaeltnis;
         for (int lauf = 0; lauf < laeufe; ++lauf) {
             ms.push_back(dauerMs([&] {
                 transaktionSpeichern(QStringLiteral("B-%1").arg(lauf), QStringLiteral("100200"), QStringLiteral("12,5"),
                                      moment, moment, QStringLiteral("EUR"));
             }));
             const QByteArray bytes = platform::readWholeFile(transaktionsDateiName(tag));
-            basis.push_back(dauerMs([&] { grundlinie(ziel, bytes, false); }));
-            basisOrdner.push_back(dauerMs([&] { grundlinie(ziel, bytes, true); }));
+            basis.push_back(dauerMs([&] { grundlinie(ziel, bytes); }));
             verhaeltnis.push_back(ms.back() / basis.back());
-            verhaeltnisOrdner.push_back(ms.back() / basisOrdner.back());
         }
         std::printf("transaktionSpeichern, %5d lines in the day file: %7.3f ms per call; same bytes to a temporary "
-                    "file, fsync, rename: %7.3f ms, ratio %.2f; and the folder synced: %7.3f ms, ratio %.2f "
-                    "(medians of %d turns)\n",
-                    zeilen, median(ms), median(basis), median(verhaeltnis), median(basisOrdner),
-                    median(verhaeltnisOrdner), laeufe);
+                    "file, fsync, rename: %7.3f ms, ratio %.2f (medians of %d turns)\n",
+                    zeilen, median(ms), median(basis), median(verhaeltnis), laeufe);
         tag = tag.addDays(1);
     }
+}
+
+// A busy day from its first payment on, in all: also the payments whose line
+// would cross a page boundary of the file, which replace it.
+void tagMitZahlungen(const QDate& tag, int zahlungen)
+{
+    tagMitZeilen(0, tag);
+    QFile::remove(transaktionsDateiName(tag));
+    const QDateTime moment(tag, QTime(14, 5, 9));
+    const QString ziel = transaktionsPfad + QStringLiteral("grundlinie.txt");
+    double ms = 0;
+    double basis = 0;
+    for (int n = 0; n < zahlungen; ++n) {
+        ms += dauerMs([&] {
+            transaktionSpeichern(QStringLiteral("B-%1").arg(n), QStringLiteral("100200"), QStringLiteral("12,5"),
+                                 moment, moment, QStringLiteral("EUR"));
+        });
+        const QByteArray bytes = platform::readWholeFile(transaktionsDateiName(tag));
+        basis += dauerMs([&] { grundlinie(ziel, bytes); });
+    }
+    std::printf("a day of %d payments from an empty day file: %7.1f ms in all; the same with temporary file, fsync, "
+                "rename each: %7.1f ms, ratio %.2f\n",
+                zahlungen, ms, basis, ms / basis);
 }
 
 platform::report::Layout gefuellterBon()
@@ -145,6 +161,7 @@ int main(int argc, char** argv)
     Initialisierung();
 
     tagesdatei();
+    tagMitZahlungen(QDate(2018, 10, 1), 2000);
     bon();
     return 0;
 }

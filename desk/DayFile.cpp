@@ -116,8 +116,10 @@ void tagesdateiSchreiben(const QString& datei, bool listeNehmen)
 {
     const QStringList neue = ausstehend().value(datei);
     const Grundlage basis = grundlage(datei);
-    const QByteArray bytes = basis.bytes + zeilenBytes(neue, basis.encoding);
-    platform::writeFileAtomically(datei, bytes);
+    const QByteArray neueBytes = zeilenBytes(neue, basis.encoding);
+    const QByteArray bytes = basis.bytes + neueBytes;
+    if (!platform::appendInPlace(datei, basis.bytes, neueBytes))
+        platform::writeFileAtomically(datei, bytes);
     ausstehend().remove(datei);
     if (listeNehmen || datei == transaktionFileDatei)
         listeNachfuehren(datei, basis, neue, bytes);

@@ -10,9 +10,11 @@
 // Records one payment in the file of the day of `tag` (the time comes from
 // `zeit`) and makes transaktionFile hold that file's lines as stored.
 //
-// The file is replaced whole and atomically. While the list is exactly that
-// file (loaded whole at start, or last written from it), the file is written
-// from the list and the new line. Otherwise the file holds lines the list
+// While the list is exactly that file (loaded whole at start, or last written
+// from it), the file is written from the list and the new line: the line is
+// appended in place when the file still holds exactly the list, else the file
+// is replaced whole and atomically, so that a line deleted or edited there by
+// hand is as in the list again. Otherwise the file holds lines the list
 // does not know (unreadable at start, a NUL or bytes foreign to its encoding,
 // a clock set back): its bytes stay as they are and the new line is appended
 // in the file's own encoding. A new file takes the list's encoding.

@@ -1,6 +1,5 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/DeskError.h"
 #include "platform/FileAccess.h"
 
 #include <QDir>
@@ -8,9 +7,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -147,10 +149,53 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
     } catch (const WriteFailure& failure) {
         if (!tempName.isEmpty())
             ::unlink(tempName.constData());
-        throw DeskError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                            .arg(path, fileErrorReason(failure.errnum)));
+        throwWriteError(path, failure.errnum);
     }
     syncFolderOf(path);   // the rename itself made durable
+}
+
+namespace {
+
+// Whether the open file `fd` holds exactly `bytes`, compared without decoding.
+bool holdsExactly(int fd, const QByteArray& bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != bytes.size())
+        return false;
+    char chunk[65536];
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::pread(fd, chunk, size_t(std::min<qsizetype>(sizeof chunk, bytes.size() - at)), at);
+        if (n <= 0 || std::memcmp(chunk, bytes.constData() + at, size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool fitsInLastPage(qsizetype fileSize, qsizetype dataSize)
+{
+    static const qsizetype page = ::sysconf(_SC_PAGESIZE);
+    return fileSize % page + dataSize <= page;
+}
+
+} // namespace
+
+bool appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data)
+{
+    if (!fitsInLastPage(current.size(), data.size()))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (!holdsExactly(fd, current))
+        return false;
+    if (::lseek(fd, current.size(), SEEK_SET) == current.size() && writeAll(fd, data) && ::fdatasync(fd) == 0)
+        return true;
+    const int errnum = errno;
+    if (::ftruncate(fd, current.size()) == 0)
+        ::fdatasync(fd);
+    throwWriteError(path, errnum);
 }
 
 void removeLeftoverTemporaryFiles(const QString& folder, const QString& namePattern)

@@ -25,13 +25,13 @@ namespace {
                         .arg(path, fileErrorReason(errnum)));
 }
 
-[[noreturn]] void throwWriteError(const QString& path, int errnum)
+} // namespace
+
+void throwWriteError(const QString& path, int errnum)
 {
     throw DeskError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                         .arg(path, fileErrorReason(errnum)));
 }
-
-} // namespace
 
 QString fileErrorReason(int errnum)
 {

@@ -21,6 +21,9 @@ FileHead readFileHead(const QString& path, qsizetype maxBytes);
 // A short German reason for an errno value of a file operation.
 QString fileErrorReason(int errnum);
 
+// Raises DeskError "Die Datei <path> kann nicht geschrieben werden: <reason>".
+[[noreturn]] void throwWriteError(const QString& path, int errnum);
+
 // Writes all of `data` to the open file `fd`, also after short writes;
 // false with errno set when a write fails.
 bool writeAll(int fd, const QByteArray& data);

@@ -62,6 +62,9 @@ private slots:
     void fileTheUserMayNotWriteIsRefused_data();
     void fileTheUserMayNotWriteIsRefused();
     void leftOverTemporaryFilesAreRemoved();
+    void appendInPlace_data();
+    void appendInPlace();
+    void failedAppendIsUndone();
 };
 
 void TestAtomicFile::createsAndReplaces()
@@ -201,6 +204,72 @@ void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
     expected = foreign + QStringList { day };
     expected.sort();
     QCOMPARE(hiddenAndPlainFiles(dir.path()), expected);
+}
+
+// In place only onto exactly the expected bytes, and only inside the last
+// page, where no kill can tear the write; otherwise nothing is written.
+void TestAtomicFile::appendInPlace_data()
+{
+    const qsizetype page = ::sysconf(_SC_PAGESIZE);
+    const QByteArray line("T-2;100200;12,5;17-09-2018;14:05:09;EUR;\r\n");
+    const QByteArray lines = QByteArray("T-1;100200;12,5;17-09-2018;14:05:09;EUR;\r\n").repeated(3);
+    QByteArray edited = lines;
+    edited[10] = '9';
+
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("file as expected") << lines << lines << line << true;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << line << true;
+    QTest::newRow("file ends at a page boundary") << QByteArray(page, 'x') << QByteArray(page, 'x') << line << true;
+    QTest::newRow("data up to the page's end") << QByteArray(page - line.size(), 'x')
+                                               << QByteArray(page - line.size(), 'x') << line << true;
+    QTest::newRow("data across a page boundary") << QByteArray(page - 10, 'x') << QByteArray(page - 10, 'x') << line
+                                                 << false;
+    QTest::newRow("byte edited, same size") << edited << lines << line << false;
+    QTest::newRow("file longer") << lines + line << lines << line << false;
+    QTest::newRow("file shorter") << lines.chopped(1) << lines << line << false;
+}
+
+void TestAtomicFile::appendInPlace()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, appended);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
+    writeBytes(path, onDisk);
+
+    QCOMPARE(platform::appendInPlace(path, expected, data), appended);
+
+    QCOMPARE(readBytes(path), appended ? onDisk + data : onDisk);
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QFileInfo(path).fileName() });
+}
+
+// Also where no file can be opened nothing is written, and a write that
+// fails halfway is cut off again.
+void TestAtomicFile::failedAppendIsUndone()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("fehlt.txt"));
+    QVERIFY(!platform::appendInPlace(missing, QByteArray(), "1;\r\n"));
+    QVERIFY(!QFile::exists(missing));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
+    QVERIFY(!platform::appendInPlace(dir.filePath(QStringLiteral("ordner")), QByteArray(), "1;\r\n"));
+
+    const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
+    const QByteArray old(100, 'x');
+    writeBytes(path, old);
+    try {
+        const FileSizeLimit limit(110);
+        platform::appendInPlace(path, old, QByteArray(20, 'y'));
+        QFAIL("no error raised");
+    } catch (const DeskError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Die Datei ist zu groß").arg(path));
+    }
+    QCOMPARE(readBytes(path), old);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
