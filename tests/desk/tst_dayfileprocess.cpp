@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -115,17 +116,24 @@ QStringList temporaereDateien(const QString& ordner)
 
 // The ids of every day-file line in the folder, and whether each line has
 // its six fields.
-QStringList zeilenIds(const QString& ordner, bool& wohlgeformt)
+// How often each payment id stands in the day files of `ordner`.
+struct Zeilen {
+    QHash<QString, int> anzahl;
+    int gesamt = 0;
+    bool wohlgeformt = true;
+};
+
+Zeilen zeilenIds(const QString& ordner)
 {
-    wohlgeformt = true;
-    QStringList ids;
+    Zeilen zeilen;
     for (const QString& name : QDir(ordner).entryList({QStringLiteral("Transaktion vom *.txt")}, QDir::Files)) {
         for (const QString& z : platform::TextList::fromBytes(readBytes(ordner + name)).lines) {
-            wohlgeformt = wohlgeformt && z.count(QLatin1Char(';')) == 6 && z.endsWith(QLatin1Char(';'));
-            ids << z.section(QLatin1Char(';'), 0, 0);
+            zeilen.wohlgeformt = zeilen.wohlgeformt && z.count(QLatin1Char(';')) == 6 && z.endsWith(QLatin1Char(';'));
+            ++zeilen.anzahl[z.section(QLatin1Char(';'), 0, 0)];
+            ++zeilen.gesamt;
         }
     }
-    return ids;
+    return zeilen;
 }
 
 } // namespace
@@ -170,14 +178,15 @@ private slots:
             const QString unterwegs = QStringLiteral("K-%1").arg(naechste++);
             mitten += temporaereDateien(tagesordner).isEmpty() ? 0 : 1;
 
-            bool wohlgeformt = false;
-            const QStringList ids = zeilenIds(tagesordner, wohlgeformt);
-            QVERIFY(wohlgeformt);
+            const Zeilen zeilen = zeilenIds(tagesordner);
+            QVERIFY(zeilen.wohlgeformt);
             for (const QString& id : bestaetigt)
-                QVERIFY2(ids.count(id) == 1, qPrintable(id + QStringLiteral(" %1 times").arg(ids.count(id))));
-            QVERIFY(ids.count(unterwegs) <= 1);
-            QCOMPARE(ids.size() - (ids.contains(unterwegs) ? 1 : 0), bestaetigt.size());
-            if (ids.contains(unterwegs))
+                QVERIFY2(zeilen.anzahl.value(id) == 1,
+                         qPrintable(id + QStringLiteral(" %1 times").arg(zeilen.anzahl.value(id))));
+            const int imFlug = zeilen.anzahl.value(unterwegs);
+            QVERIFY(imFlug <= 1);
+            QCOMPARE(zeilen.gesamt - imFlug, bestaetigt.size());
+            if (imFlug == 1)
                 bestaetigt << unterwegs;   // recorded now: it must stay, once
         }
         qInfo("%d kills, %d of them during a write, %lld payments confirmed", kills, mitten,
@@ -225,9 +234,10 @@ private slots:
         zweite.los();
         zweite.beenden(false);
 
-        bool wohlgeformt = false;
-        QCOMPARE(zeilenIds(transaktionsOrdner(ordner), wohlgeformt), QStringList{QStringLiteral("K-1")});
-        QVERIFY(wohlgeformt);
+        const Zeilen zeilen = zeilenIds(transaktionsOrdner(ordner));
+        QCOMPARE(zeilen.gesamt, 1);
+        QCOMPARE(zeilen.anzahl.value(QStringLiteral("K-1")), 1);
+        QVERIFY(zeilen.wohlgeformt);
         QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
     }
 
