@@ -1,0 +1,57 @@
+#pragma once
+
+// Faults of the file system, injected where they happen: a test that links
+// this in replaces the C library's file calls of its whole process (the
+// desk's code and Qt's alike) with ones that pass through, unless a fault
+// added here matches the call. Then the call fails with the fault's errno,
+// or a hook runs first (another writer acting at just that moment).
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace faults {
+
+enum class Call {
+    OpenRead,    // open for reading only
+    OpenWrite,   // open for writing, or creating
+    Read,
+    Write,
+    Fsync,       // fsync, of a file or a folder
+    Fdatasync,
+    Close,
+    Rename,      // rename and renameat2, either name
+    Link,        // link, either name
+    Lookup,      // stat, lstat, statx, access and their *at forms
+    Lock,        // fcntl locks and flock
+    Any,         // every call above
+};
+
+struct Fault {
+    Call call;
+    // The call's path contains this: a file's own path for calls on an open
+    // file. Each path is followed by a line feed, so that "x\n" matches a
+    // path that ends in x.
+    QByteArray pathPart;
+    int errnum = 0;            // the call fails with this; 0: it goes through, after the hook
+    int skip = 0;              // matching calls that go through first
+    int times = 1;             // matching calls hit after those
+    std::function<void()> before = {};   // runs before each hit call, outside any fault
+};
+
+// Adds a fault; faults stay until clear().
+void add(Fault fault);
+void clear();
+
+// How many calls a fault has hit so far, by its index in order of adding.
+int hits(int index);
+
+// Clears the faults at the end of a scope, also when a check fails.
+struct Scope {
+    Scope() = default;
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope() { clear(); }
+};
+
+} // namespace faults
