@@ -2,6 +2,7 @@
 
 #include "core/UnitDialog.h"
 #include "paylib/rizuzuruz.h"
+#include "platform/AtomicFile.h"
 #include "platform/ComputerName.h"
 #include "platform/FileAccess.h"
 #include "platform/IniFile.h"
@@ -12,6 +13,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 qint32 einstellungen_DialogTyp = 0;
@@ -114,6 +116,16 @@ void Initialisierung()
     einstellungenLesen();
 
     SetTabletmode(einstellungen_aufloesungModus == 1 ? 1 : 0);
+}
+
+void temporaereDateienEntfernen()
+{
+    platform::removeLeftoverTemporaryFiles(transaktionsPfad, {QStringLiteral("Transaktion vom *.txt")});
+    platform::removeLeftoverTemporaryFiles(computerOrdner(), {QStringLiteral("diridavuzeru.ini")});
+    const QFileInfo bonText(bonTextDatei());
+    const QFileInfo logo(logoDatei());
+    platform::removeLeftoverTemporaryFiles(bonText.path(), {bonText.fileName(), logo.fileName()});
+    platform::removeLeftoverTemporaryFiles(platform::deskStateFolder(), {QStringLiteral("*")});
 }
 
 QString Info(const QString& typ, const QString& feld)

@@ -36,6 +36,11 @@ extern std::optional<QByteArray> transaktionFileBytes;
 inline const QString iniSection = QStringLiteral("DiridAvuzeru");
 
 void Initialisierung();
+
+// At start: removes the temporary files that killed writes left beside the
+// desk's files (day files, settings file, receipt text, logo, its own state
+// files); those that a live writer holds stay.
+void temporaereDateienEntfernen();
 QString GetNetBIOSComputerName();
 
 // A file of the current working directory. A working directory that has

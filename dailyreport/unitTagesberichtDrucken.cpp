@@ -21,7 +21,6 @@
 #include "platform/TextList.h"
 #include "platform/report/Layout.h"
 
-#include <QFileInfo>
 #include <QScopeGuard>
 
 
@@ -161,12 +160,10 @@ bool TformTagesberichtDrucken::tagesBerichtDrucken(const QDateTime& tag)
 {
     platform::report::Layout& bericht = *ReportTagesbericht;
 
-    const QString datei = transaktionsDateiName(tag.date());
-    if (!QFileInfo::exists(datei))
-        return false;
     platform::TextList tagesbericht;
     try {
-        tagesbericht.loadFromFile(datei);
+        if (tagesbericht.loadFromFile(transaktionsDateiName(tag.date())) == platform::TextList::Loaded::Missing)
+            return false;
     } catch (const platform::DeskError&) {
         Dialog(0, 0, QStringLiteral("Fehler beim Lesen der Transaktionen!"));
         return false;

@@ -22,13 +22,6 @@ nachtragsliste::Zeilen& ausstehend()
     return zeilen;
 }
 
-// Whether the list on disk may hold lines; only then is it brought up to date.
-bool& nachtragslisteBenutzt()
-{
-    static bool benutzt = false;
-    return benutzt;
-}
-
 QByteArray zeilenBytes(const QStringList& zeilen, TextEncoding encoding)
 {
     QString text;
@@ -37,12 +30,17 @@ QByteArray zeilenBytes(const QStringList& zeilen, TextEncoding encoding)
     return TextList::encode(text, encoding);
 }
 
-// The lines as a reader gets them back from their bytes in `encoding`.
+// A line as a reader gets it back from its bytes in `encoding`.
+QString wieGespeichert(const QString& zeile, TextEncoding encoding)
+{
+    return TextList::decode(TextList::encode(zeile, encoding), encoding);
+}
+
 QStringList wieGespeichert(const QStringList& zeilen, TextEncoding encoding)
 {
     QStringList gespeichert;
     for (const QString& z : zeilen)
-        gespeichert << TextList::decode(TextList::encode(z, encoding), encoding);
+        gespeichert << wieGespeichert(z, encoding);
     return gespeichert;
 }
 
@@ -62,86 +60,139 @@ void zeilenendeSichern(QByteArray& bytes, TextEncoding encoding)
 
 // How a day file stands before new lines go to it.
 enum class Stand {
-    Neu,     // no file yet: it is started in the list's encoding
-    Liste,   // the list is exactly the file: written from the list
-    Fremd,   // the file holds what the list does not: its bytes stay
+    Neu,      // no file yet: it is started in the list's encoding
+    Liste,    // the file lost or changed lines of the list it was written
+              // from (by hand): it is written from the list again
+    Weiter,   // otherwise: its bytes stay and the new lines follow them
 };
 
 struct Grundlage {
     Stand stand;
     QByteArray bytes;        // what goes in front of the new lines
     TextEncoding encoding;   // of the new lines
+    bool warListe;           // the file was exactly the list
 };
 
-// Raises when an existing file cannot be read: it is never replaced unread.
+// Looks at the day file: only a file that the system says does not exist
+// counts as missing, and one that cannot be read raises, so that it is
+// never replaced unread. Lines that other desks added after the list's are
+// kept.
 Grundlage grundlage(const QString& datei)
 {
     const TextEncoding listenKodierung = transaktionFile->encoding;
-    if (!QFileInfo::exists(datei))
-        return {Stand::Neu, TextList::bom(listenKodierung), listenKodierung};
-    if (datei == transaktionFileDatei && transaktionFileBytes)
-        return {Stand::Liste, *transaktionFileBytes, listenKodierung};
-    QByteArray bytes = platform::readWholeFile(datei);
-    const TextEncoding encoding = TextList::encodingOf(bytes);
-    zeilenendeSichern(bytes, encoding);
-    return {Stand::Fremd, bytes, encoding};
+    std::optional<QByteArray> bytes = platform::readFileIfPresent(datei);
+    if (!bytes)
+        return {Stand::Neu, TextList::bom(listenKodierung), listenKodierung, false};
+    const bool listeGehoertDazu = datei == transaktionFileDatei && transaktionFileBytes;
+    if (listeGehoertDazu && !bytes->startsWith(*transaktionFileBytes))
+        return {Stand::Liste, *transaktionFileBytes, listenKodierung, false};
+    const TextEncoding encoding = TextList::encodingOf(*bytes);
+    const bool warListe = listeGehoertDazu && *bytes == *transaktionFileBytes;
+    zeilenendeSichern(*bytes, encoding);
+    return {Stand::Weiter, *bytes, encoding, warListe};
+}
+
+// Drops the kept lines that the file already holds, counting repeats: a
+// write that failed late (its sync, say) may have stored its line after all.
+QStringList nochNichtGespeichert(const QStringList& zeilen, const Grundlage& basis)
+{
+    if (zeilen.isEmpty())
+        return {};
+    QHash<QString, int> vorhanden;
+    for (const QString& z : TextList::fromBytes(basis.bytes).lines)
+        ++vorhanden[z];
+    QStringList offen;
+    for (const QString& z : zeilen) {
+        int& anzahl = vorhanden[wieGespeichert(z, basis.encoding)];
+        if (anzahl > 0)
+            --anzahl;
+        else
+            offen << z;
+    }
+    return offen;
+}
+
+// Writes the file; false when it was missing and has been made meanwhile.
+bool schreiben(const QString& datei, const Grundlage& basis, const QByteArray& neueBytes)
+{
+    const QByteArray bytes = basis.bytes + neueBytes;
+    switch (basis.stand) {
+    case Stand::Neu:
+        return platform::createFileAtomically(datei, bytes);
+    case Stand::Liste:
+        platform::writeFileAtomically(datei, bytes);
+        return true;
+    case Stand::Weiter:
+        if (!platform::appendInPlace(datei, basis.bytes, neueBytes))
+            platform::writeFileAtomically(datei, bytes);
+        return true;
+    }
+    return true;
 }
 
 // The list takes the lines of the file just written, as a reader gets them.
-void listeNachfuehren(const QString& datei, const Grundlage& grundlage, const QStringList& neue,
-                      const QByteArray& bytes)
+void listeNachfuehren(const QString& datei, const Grundlage& basis, const QStringList& neue, const QByteArray& bytes)
 {
-    switch (grundlage.stand) {
-    case Stand::Neu:
+    if (basis.stand == Stand::Neu)
         transaktionFile->lines.clear();
-        [[fallthrough]];
-    case Stand::Liste:
-        transaktionFile->lines += wieGespeichert(neue, grundlage.encoding);
-        transaktionFileBytes = bytes;
-        break;
-    case Stand::Fremd:
+    if (basis.stand == Stand::Weiter && !basis.warListe) {
         transaktionFile->lines = TextList::fromBytes(bytes).lines;
         transaktionFileBytes.reset();
         if (transaktionFile->toBytes() == bytes)
             transaktionFileBytes = bytes;
-        break;
+    } else {
+        transaktionFile->lines += wieGespeichert(neue, basis.encoding);
+        transaktionFileBytes = bytes;
     }
     transaktionFileDatei = datei;
 }
 
-// Writes the kept lines of `datei` to it. The list follows when it belongs to
-// that file, and with `listeNehmen` in any case. Raises when the file cannot
-// be read or written; then nothing changes.
-void tagesdateiSchreiben(const QString& datei, bool listeNehmen)
+// The lock that every desk takes to read, compare and write the day files
+// of a folder, also desks on other computers sharing it.
+QString sperrDatei(const QString& datei)
 {
-    const QStringList neue = ausstehend().value(datei);
-    const Grundlage basis = grundlage(datei);
-    const QByteArray neueBytes = zeilenBytes(neue, basis.encoding);
-    const QByteArray bytes = basis.bytes + neueBytes;
-    if (!platform::appendInPlace(datei, basis.bytes, neueBytes))
-        platform::writeFileAtomically(datei, bytes);
+    return QFileInfo(datei).path() + QStringLiteral("/.sperre");
+}
+
+// Writes the kept lines of `datei` and then `neue` to it, under the lock.
+// The list follows when it belongs to that file, and with `listeNehmen` in
+// any case; the kept lines leave the list on disk. Raises when the file
+// cannot be read or written; then nothing changes.
+void tagesdateiSchreiben(const QString& datei, const QStringList& neue, bool listeNehmen)
+{
+    const QStringList gemerkt = ausstehend().value(datei);
+    Grundlage basis;
+    QStringList zeilen;
+    QByteArray neueBytes;
+    {
+        const platform::FileLock sperre(sperrDatei(datei));
+        do {
+            basis = grundlage(datei);
+            zeilen = nochNichtGespeichert(gemerkt, basis) + neue;
+            neueBytes = zeilenBytes(zeilen, basis.encoding);
+        } while (!schreiben(datei, basis, neueBytes));
+    }
     ausstehend().remove(datei);
     if (listeNehmen || datei == transaktionFileDatei)
-        listeNachfuehren(datei, basis, neue, bytes);
+        listeNachfuehren(datei, basis, zeilen, basis.bytes + neueBytes);
+    if (!gemerkt.isEmpty()) {
+        try {
+            nachtragsliste::streichen(datei, gemerkt);
+        } catch (const platform::DeskError&) {
+            // The next start finds these lines in their file and drops them.
+        }
+    }
 }
 
 // Kept lines go to their files; a day that still fails keeps its lines for
-// the next time. Then the list on disk holds what is still kept.
+// the next time.
 void ausstehendeSchreiben()
 {
     for (const QString& datei : ausstehend().keys()) {
         try {
-            tagesdateiSchreiben(datei, false);
+            tagesdateiSchreiben(datei, {}, false);
         } catch (const platform::DeskError&) {
         }
-    }
-    if (!nachtragslisteBenutzt())
-        return;
-    try {
-        nachtragsliste::ersetzen(ausstehend());
-        nachtragslisteBenutzt() = !ausstehend().isEmpty();
-    } catch (const platform::DeskError&) {
-        // The next start drops the lines that are in their files by then.
     }
 }
 
@@ -149,38 +200,12 @@ void ausstehendeSchreiben()
 // the write's error when even that fails.
 void zeileVormerken(const QString& datei, const QString& zeile, const platform::DeskError& fehler)
 {
+    ausstehend()[datei] << zeile;
     try {
         nachtragsliste::vormerken(datei, zeile);
-        nachtragslisteBenutzt() = true;
     } catch (const platform::DeskError&) {
         throw ZeileNichtGesichert(fehler.message());
     }
-}
-
-// Drops kept lines that their file already holds: a desk ended between
-// writing a day file and updating the list on disk must not write them twice.
-void schonGeschriebeneStreichen(const QString& datei, QStringList& zeilen)
-{
-    QByteArray bytes;
-    try {
-        bytes = platform::readWholeFile(datei);
-    } catch (const platform::DeskError&) {
-        return;
-    }
-    const TextEncoding encoding = TextList::encodingOf(bytes);
-    QHash<QString, int> vorhanden;
-    const QByteArrayView text = QByteArrayView(bytes).sliced(TextList::bom(encoding).size());
-    for (const QString& z : TextList::splitLines(TextList::decode(text, encoding)))
-        ++vorhanden[z];
-    QStringList offen;
-    for (const QString& z : zeilen) {
-        int& anzahl = vorhanden[TextList::decode(TextList::encode(z, encoding), encoding)];
-        if (anzahl > 0)
-            --anzahl;
-        else
-            offen << z;
-    }
-    zeilen = offen;
 }
 
 } // namespace
@@ -198,9 +223,8 @@ void transaktionSpeichern(const QString& transaktionsID, const QString& mitglied
     };
     const QString datei = transaktionsDateiName(tag.date());
     const QString zeile = transaktion.zeile();
-    ausstehend()[datei] << zeile;
     try {
-        tagesdateiSchreiben(datei, true);
+        tagesdateiSchreiben(datei, {zeile}, true);
     } catch (const platform::DeskError& fehler) {
         zeileVormerken(datei, zeile, fehler);
         throw;
@@ -210,18 +234,15 @@ void transaktionSpeichern(const QString& transaktionsID, const QString& mitglied
 
 void ausstehendeZeilenNachtragen()
 {
-    platform::removeLeftoverTemporaryFiles(transaktionsPfad, QStringLiteral("Transaktion vom *.txt"));
-    ausstehend() = nachtragsliste::lesen();
-    if (ausstehend().isEmpty())
-        return;
-    nachtragslisteBenutzt() = true;
-    for (auto it = ausstehend().begin(); it != ausstehend().end(); ++it)
-        schonGeschriebeneStreichen(it.key(), it.value());
+    try {
+        ausstehend() = nachtragsliste::lesen();
+    } catch (const platform::DeskError&) {
+        return;   // the list stays as it is, for a start that can read it
+    }
     ausstehendeSchreiben();
 }
 
 void ausstehendeZeilenVergessen()
 {
     ausstehend().clear();
-    nachtragslisteBenutzt() = false;
 }

@@ -10,19 +10,21 @@
 // Records one payment in the file of the day of `tag` (the time comes from
 // `zeit`) and makes transaktionFile hold that file's lines as stored.
 //
-// While the list is exactly that file (loaded whole at start, or last written
-// from it), the file is written from the list and the new line: the line is
-// appended in place when the file still holds exactly the list, else the file
-// is replaced whole and atomically, so that a line deleted or edited there by
-// hand is as in the list again. Otherwise the file holds lines the list
-// does not know (unreadable at start, a NUL or bytes foreign to its encoding,
-// a clock set back): its bytes stay as they are and the new line is appended
-// in the file's own encoding. A new file takes the list's encoding.
+// The file is read, compared and written under a lock that every desk
+// honours, also desks on other computers sharing the folder. Its bytes stay
+// and the new line follows them, in the file's own encoding: lines that
+// another desk added, or that the list does not know (unreadable at start, a
+// NUL or bytes foreign to its encoding, a clock set back), are kept. Only
+// where the file lost or changed lines of the list it was last written from
+// (by hand) is it written from the list and the new line again. A file that
+// does not exist is started in the list's encoding; one that cannot be read
+// is never taken for missing. The line is appended in place where that is
+// safe, else the file is replaced whole and atomically.
 //
 // A line whose write fails is kept on disk (nachtragsliste) and written with
-// the next successful write or at the next start; the failure raises
-// platform::DeskError, or ZeileNichtGesichert when the line could not be kept
-// either.
+// the next successful write or at the next start, unless its file holds it by
+// then; the failure raises platform::DeskError, or ZeileNichtGesichert when
+// the line could not be kept either.
 void transaktionSpeichern(const QString& transaktionsID, const QString& mitgliedsnummer, const QString& summe,
                           const QDateTime& tag, const QDateTime& zeit, const QString& WaehrungSpeicher);
 
@@ -33,8 +35,8 @@ public:
     using DeskError::DeskError;
 };
 
-// At start, after Initialisierung: removes temporary files of killed writes
-// from the day-file folder and writes the lines kept from failed writes.
+// At start, after Initialisierung: writes the lines kept from failed writes.
+// A list of kept lines that cannot be read stays for a later start.
 void ausstehendeZeilenNachtragen();
 
 // Forgets the kept lines held in memory, as the end of the desk does (for a

@@ -20,6 +20,23 @@ QByteArray eintrag(const QString& datei, const QString& zeile)
     return datei.toUtf8().toPercentEncoding() + ' ' + zeile.toUtf8().toPercentEncoding() + '\n';
 }
 
+// Desks of one user that run side by side share the list: each change is
+// made under its lock.
+QString sperrDatei()
+{
+    return platform::deskStateFolder() + QStringLiteral("/nachzutragen.sperre");
+}
+
+// The records that end in their line feed, in file order.
+QList<QByteArray> eintraege(const QByteArray& bytes)
+{
+    QList<QByteArray> liste = bytes.split('\n');
+    liste.removeLast();   // after the last line feed: empty, or a record cut short
+    for (QByteArray& e : liste)
+        e += '\n';
+    return liste;
+}
+
 } // namespace
 
 QString dateiName()
@@ -29,16 +46,12 @@ QString dateiName()
 
 Zeilen lesen()
 {
-    QByteArray bytes;
-    try {
-        bytes = platform::readWholeFile(dateiName());
-    } catch (const platform::DeskError&) {
+    const std::optional<QByteArray> bytes = platform::readFileIfPresent(dateiName());
+    if (!bytes)
         return {};
-    }
     Zeilen zeilen;
-    const QList<QByteArray> eintraege = bytes.split('\n');
-    for (qsizetype i = 0; i + 1 < eintraege.size(); ++i) {   // only records with their line feed
-        const QList<QByteArray> teile = eintraege[i].split(' ');
+    for (const QByteArray& e : eintraege(*bytes)) {
+        const QList<QByteArray> teile = e.chopped(1).split(' ');
         if (teile.size() == 2 && !teile[0].isEmpty())
             zeilen[QString::fromUtf8(QByteArray::fromPercentEncoding(teile[0]))]
                 << QString::fromUtf8(QByteArray::fromPercentEncoding(teile[1]));
@@ -49,21 +62,26 @@ Zeilen lesen()
 void vormerken(const QString& datei, const QString& zeile)
 {
     QDir().mkpath(platform::deskStateFolder());
+    const platform::FileLock sperre(sperrDatei());
     platform::appendRecordDurably(dateiName(), eintrag(datei, zeile));
 }
 
-void ersetzen(const Zeilen& offen)
+void streichen(const QString& datei, const QStringList& zeilen)
 {
-    if (offen.isEmpty()) {
-        QFile::remove(dateiName());
+    const platform::FileLock sperre(sperrDatei());
+    const std::optional<QByteArray> bytes = platform::readFileIfPresent(dateiName());
+    if (!bytes)
         return;
-    }
-    QByteArray bytes;
-    for (auto it = offen.cbegin(); it != offen.cend(); ++it) {
-        for (const QString& zeile : it.value())
-            bytes += eintrag(it.key(), zeile);
-    }
-    platform::writeFileAtomically(dateiName(), bytes);
+    QList<QByteArray> bleiben = eintraege(*bytes);
+    bool geaendert = false;
+    for (const QString& zeile : zeilen)
+        geaendert = bleiben.removeOne(eintrag(datei, zeile)) || geaendert;
+    if (!geaendert)
+        return;
+    if (bleiben.isEmpty())
+        QFile::remove(dateiName());
+    else
+        platform::writeFileAtomically(dateiName(), bleiben.join());
 }
 
 } // namespace nachtragsliste

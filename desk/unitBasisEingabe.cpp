@@ -19,7 +19,6 @@
 #include "platform/TextList.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
@@ -487,11 +486,9 @@ bool TformBasisEingabe::bonDrucken(qint32 anzahl)
     bon.image(QStringLiteral("QRIMGLogo")).loadFromBmp(logoDatei());
     bon.memo(QStringLiteral("qrmemAnschrift")).lines = anschriftKopf();
 
-    if (QFile::exists(bonTextDatei())) {
-        platform::TextList bonText;
-        bonText.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
+    platform::TextList bonText;
+    if (bonText.loadHeadFromFile(bonTextDatei(), bonTextGrenze) != platform::TextList::Loaded::Missing)
         bon.label(QStringLiteral("QRlblBonText")).caption = bonText.text();
-    }
 
     if (anzahl != 0) {
         if (Info(QStringLiteral("test"), QStringLiteral("NName")) == QStringLiteral("Testumgebung")) {

@@ -108,6 +108,7 @@ TformHaupt::TformHaupt(QWidget* parent)
 void TformHaupt::FormCreate()
 {
     Initialisierung();
+    temporaereDateienEntfernen();
     ausstehendeZeilenNachtragen();
     version = QStringLiteral("2.62");
     versionsdatum = QStringLiteral("22.08.2018");

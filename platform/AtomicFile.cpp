@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +27,21 @@ struct WriteFailure {
     int errnum;
 };
 
+[[noreturn]] void failWith(int errnum)
+{
+    throw WriteFailure { errnum };
+}
+
 [[noreturn]] void fail()
 {
-    throw WriteFailure { errno };
+    failWith(errno);
+}
+
+// Whether `name` still names the open file described by `info`.
+bool namesFile(const QByteArray& name, const struct stat& info)
+{
+    struct stat now {};
+    return ::lstat(name.constData(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino;
 }
 
 // A temporary file is ".<name>.<8 hex digits>.tmp" beside its target: hidden,
@@ -49,16 +61,20 @@ QByteArray temporaryName(const QString& path)
     return QFile::encodeName(name);
 }
 
-// Removes one left-over temporary file unless its writer still holds its
-// lock (a desk on another computer writing the same shared file).
+// Removes one left-over temporary file: only when no live writer holds its
+// lock (a desk on another computer writing the same shared file), and only
+// the very file that was found, not one made under its name meanwhile. Its
+// writer takes the lock only after the file exists, so it checks afterwards
+// that its file was not removed in between.
 void removeIfAbandoned(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lockOpenFile(fd, F_RDLCK, false)
+        && namesFile(name, info))
         ::unlink(name.constData());
     ::close(fd);
 }
@@ -86,21 +102,69 @@ void removeLeftoversOnce(const QString& path)
 }
 
 // Sets `tempName` only once the file exists, so that only our own file is
-// ever removed again. The lock tells other writers that the file is alive.
+// ever removed again. The lock tells cleaners that the file is alive; one
+// that removed it before the lock was taken makes us start afresh.
 int createTemporaryFile(const QString& path, QByteArray& tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryName(path);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            tempName = name;
-            ::flock(fd, LOCK_EX);
-            return fd;
-        }
-        if (errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             fail();
+        tempName = name;
+        if (!lockOpenFile(fd, F_WRLCK, true) && !locksUnsupported(errno)) {
+            const int errnum = errno;
+            ::close(fd);
+            failWith(errnum);
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && namesFile(name, info))
+            return fd;
+        tempName.clear();   // removed by a cleaner before the lock
+        ::close(fd);
     }
     fail();
+}
+
+// The file a symbolic link points to; a relative target is taken from the
+// link's folder.
+QString linkTarget(const QByteArray& name, const QString& link)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(name.constData(), buffer, sizeof buffer);
+    if (n < 0)
+        fail();
+    if (n == sizeof buffer)
+        failWith(ENAMETOOLONG);
+    const QString target = QFile::decodeName(QByteArray(buffer, n));
+    return QDir::isAbsolutePath(target) ? target : QFileInfo(link).path() + QLatin1Char('/') + target;
+}
+
+// Where a write of `path` goes: the file at the end of its symbolic links,
+// which may not exist yet. Only a name of another kind than a regular file
+// is refused (a folder, a pipe, a device).
+QString writeTarget(const QString& path)
+{
+    QString target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray name = QFile::encodeName(target);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0) {
+            if (errno == ENOENT)
+                return target;
+            fail();
+        }
+        if (S_ISREG(info.st_mode))
+            return target;
+        if (S_ISDIR(info.st_mode))
+            failWith(EISDIR);
+        if (!S_ISLNK(info.st_mode))
+            failWith(notARegularFile);
+        target = linkTarget(name, target);
+    }
+    failWith(ELOOP);
 }
 
 // A file the user may not write is not replaced either.
@@ -118,40 +182,94 @@ void keepPermissions(int fd, const QByteArray& target)
         fail();
 }
 
-void replaceFile(const QString& path, const QByteArray& data, QByteArray& tempName)
+enum class Publish { Replace, CreateOnly };
+
+// Gives the temporary file the target's name. CreateOnly never replaces a
+// file and returns false when the name is taken: the kernel's rename without
+// replacing; where the file system lacks it (NFS, SMB), a hard link, which
+// fails as well when the name is taken; where it lacks both (FAT), one more
+// look right before the rename.
+bool publish(const QByteArray& tempName, const QByteArray& target, Publish how)
 {
-    const QByteArray target = QFile::encodeName(path);
+    if (how == Publish::Replace) {
+        if (::rename(tempName.constData(), target.constData()) != 0)
+            fail();
+        return true;
+    }
+    if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (!operationUnsupported(errno))
+        fail();
+    if (::link(tempName.constData(), target.constData()) == 0) {
+        ::unlink(tempName.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (!operationUnsupported(errno) && errno != EPERM)
+        fail();
+    struct stat info {};
+    if (::lstat(target.constData(), &info) == 0)
+        return false;
+    if (errno != ENOENT)
+        fail();
+    return publish(tempName, target, Publish::Replace);
+}
+
+// False when `how` is CreateOnly and a file stands at the name.
+bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publish how, QByteArray& tempName)
+{
+    const QString targetPath = writeTarget(path);
+    removeLeftoversOnce(targetPath);
+    const QByteArray target = QFile::encodeName(targetPath);
     checkWritable(target);
-    const int fd = createTemporaryFile(path, tempName);
+    const int fd = createTemporaryFile(targetPath, tempName);
+    bool published = false;
     try {
         keepPermissions(fd, target);
         if (!writeAll(fd, data) || ::fsync(fd) != 0)
             fail();
         // Renamed while still locked, so that no clean-up takes it for abandoned.
-        if (::rename(tempName.constData(), target.constData()) != 0)
-            fail();
+        published = publish(tempName, target, how);
     } catch (const WriteFailure&) {
         ::close(fd);
         throw;
     }
-    tempName.clear();
-    ::close(fd);   // the data is on disk already
+    if (published)
+        tempName.clear();
+    if (!closeWritten(fd))
+        fail();
+    if (published && !syncFolderOf(targetPath))   // the rename itself made durable
+        fail();
+    return published;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& data, Publish how)
+{
+    QByteArray tempName;
+    const auto removeTemporaryFile = qScopeGuard([&] {
+        if (!tempName.isEmpty())
+            ::unlink(tempName.constData());
+    });
+    try {
+        return writeThroughTemporaryFile(path, data, how, tempName);
+    } catch (const WriteFailure& failure) {
+        throwWriteError(path, failure.errnum);
+    }
 }
 
 } // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& data)
 {
-    removeLeftoversOnce(path);
-    QByteArray tempName;
-    try {
-        replaceFile(path, data, tempName);
-    } catch (const WriteFailure& failure) {
-        if (!tempName.isEmpty())
-            ::unlink(tempName.constData());
-        throwWriteError(path, failure.errnum);
-    }
-    syncFolderOf(path);   // the rename itself made durable
+    writeAtomically(path, data, Publish::Replace);
+}
+
+bool createFileAtomically(const QString& path, const QByteArray& data)
+{
+    return writeAtomically(path, data, Publish::CreateOnly);
 }
 
 namespace {
@@ -184,24 +302,34 @@ bool appendInPlace(const QString& path, const QByteArray& current, const QByteAr
 {
     if (!fitsInLastPage(current.size(), data.size()))
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    if (!holdsExactly(fd, current))
+    if (!holdsExactly(fd, current)) {
+        ::close(fd);
         return false;
-    if (::lseek(fd, current.size(), SEEK_SET) == current.size() && writeAll(fd, data) && ::fdatasync(fd) == 0)
-        return true;
-    const int errnum = errno;
-    if (::ftruncate(fd, current.size()) == 0)
+    }
+    const bool written = ::lseek(fd, current.size(), SEEK_SET) == current.size() && writeAll(fd, data)
+        && ::fdatasync(fd) == 0;
+    int errnum = written ? 0 : errno;
+    if (!written && ::ftruncate(fd, current.size()) == 0)
         ::fdatasync(fd);
-    throwWriteError(path, errnum);
+    if (!closeWritten(fd) && errnum == 0)
+        errnum = errno;
+    if (errnum != 0)
+        throwWriteError(path, errnum);
+    return true;
 }
 
-void removeLeftoverTemporaryFiles(const QString& folder, const QString& namePattern)
+void removeLeftoverTemporaryFiles(const QString& folder, const QStringList& namePatterns)
 {
-    const QRegularExpression targets(QRegularExpression::wildcardToRegularExpression(namePattern));
-    removeLeftovers(folder, [&](const QString& target) { return targets.match(target).hasMatch(); });
+    QList<QRegularExpression> targets;
+    for (const QString& pattern : namePatterns)
+        targets << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern));
+    removeLeftovers(folder, [&](const QString& target) {
+        return std::any_of(targets.cbegin(), targets.cend(),
+                           [&](const QRegularExpression& t) { return t.match(target).hasMatch(); });
+    });
 }
 
 } // namespace platform

@@ -2,20 +2,33 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 // Replaces the file at `path` with `data`, or creates it. The data goes to a
 // temporary file in the same folder, is flushed to disk and then renamed over
 // the old file, so that a crash or a full disk leaves either the old or the
-// new file, never a torn one. An existing file keeps its permissions; a file
-// that the user may not write is refused, as a direct write would be.
-// Temporary files that earlier writes of this file left behind when they were
-// killed are removed at its first write in a run.
+// new file, never a torn one. A symbolic link is written through: the file it
+// points to is replaced, and the link stays. (A file with further hard links
+// is replaced under this name only; its other names keep the old content.)
+// An existing file keeps its permissions; a file that the user may not write
+// is refused, as a direct write would be, and so is a name that holds no
+// regular file. Temporary files that earlier writes of this file left behind
+// when they were killed are removed at its first write in a run.
 //
-// Any failure removes the temporary file, leaves the old file untouched and
-// raises DeskError "Die Datei <path> kann nicht geschrieben werden: <reason>".
+// Any failure, a failed sync or close included, removes the temporary file
+// and raises DeskError "Die Datei <path> kann nicht geschrieben werden:
+// <reason>"; the old file is untouched unless only the sync of its folder
+// failed after the rename.
 void writeFileAtomically(const QString& path, const QByteArray& data);
+
+// As writeFileAtomically for a file that was missing when the caller looked:
+// the new file never replaces one that was made in the meantime. Then nothing
+// is written and it returns false. (On a file system that can neither rename
+// without replacing nor make hard links, such as FAT, a file made in the
+// moment between the last look and the rename is still replaced.)
+bool createFileAtomically(const QString& path, const QByteArray& data);
 
 // Appends `data` to the file at `path` in place, in one step that neither a
 // kill nor a full disk can leave half done, and returns true once the data is
@@ -23,13 +36,14 @@ void writeFileAtomically(const QString& path, const QByteArray& data);
 // this is done only when the file holds exactly `current` and `data` fits in
 // what is left of its last page. Otherwise, and when the file cannot be opened
 // for it, nothing is written and it returns false: the caller replaces the
-// file instead. A failed write is undone and raises DeskError "Die Datei
-// <path> kann nicht geschrieben werden: <reason>".
+// file instead. A failed write, sync or close is undone as far as it can be
+// and raises DeskError "Die Datei <path> kann nicht geschrieben werden:
+// <reason>".
 bool appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data);
 
 // Removes the temporary files that killed writes left beside the files of
-// `folder` whose names match the wildcard `namePattern`. A temporary file
-// that a live writer still holds stays.
-void removeLeftoverTemporaryFiles(const QString& folder, const QString& namePattern);
+// `folder` whose names match one of the wildcards `namePatterns`. A temporary
+// file that a live writer still holds stays.
+void removeLeftoverTemporaryFiles(const QString& folder, const QStringList& namePatterns);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/DeskError.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,50 +42,113 @@ QString fileErrorReason(int errnum)
     case EACCES:
     case EPERM: return QStringLiteral("Zugriff verweigert");
     case EISDIR: return QStringLiteral("Unter diesem Namen besteht ein Ordner");
+    case notARegularFile: return QStringLiteral("Unter diesem Namen besteht keine gewöhnliche Datei");
+    case EEXIST: return QStringLiteral("Die Datei wurde inzwischen von anderer Seite angelegt");
     case EROFS: return QStringLiteral("Das Laufwerk ist schreibgeschützt");
     case ENOSPC: return QStringLiteral("Auf dem Datenträger ist kein Platz mehr");
     case EDQUOT: return QStringLiteral("Das Speicherkontingent ist erschöpft");
     case EFBIG: return QStringLiteral("Die Datei ist zu groß");
     case EIO: return QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
     case ENAMETOOLONG: return QStringLiteral("Der Name ist zu lang");
+    case EAGAIN: return QStringLiteral("Ein anderes Programm hält die Datei gesperrt");
     default: return QString::fromLocal8Bit(std::strerror(errnum));
     }
 }
 
-QByteArray readWholeFile(const QString& path)
+namespace {
+
+// Opens a regular file for reading without blocking on a pipe; -1 with errno
+// set otherwise (EISDIR for a folder, notARegularFile for anything else).
+int openRegularFile(const QByteArray& name)
 {
-    return readFileHead(path, std::numeric_limits<qsizetype>::max() - 1).bytes;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    int errnum = 0;
+    if (::fstat(fd, &info) != 0)
+        errnum = errno;
+    else if (S_ISDIR(info.st_mode))
+        errnum = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        errnum = notARegularFile;
+    if (errnum == 0)
+        return fd;
+    ::close(fd);
+    errno = errnum;
+    return -1;
 }
 
-FileHead readFileHead(const QString& path, qsizetype maxBytes)
+// Reads up to `wanted` bytes; false with errno set when a read fails.
+bool readUpTo(int fd, qsizetype wanted, QByteArray& data)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throwReadError(path, errno);
-
-    // One byte more than wanted tells whether the file goes on.
-    const qsizetype wanted = maxBytes + 1;
-    QByteArray data;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0)
         data.reserve(std::min<qint64>(info.st_size, wanted));
     char chunk[65536];
     while (data.size() < wanted) {
         const ssize_t n = ::read(fd, chunk, std::min<qsizetype>(sizeof chunk, wanted - data.size()));
-        if (n > 0) {
+        if (n > 0)
             data.append(chunk, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int errnum = errno;
-            ::close(fd);
-            throwReadError(path, errnum);
-        }
+        else if (n == 0)
+            return true;
+        else if (errno != EINTR)
+            return false;
     }
+    return true;
+}
+
+// The head of a file, or nothing when it is missing and `missingIsNothing`.
+std::optional<FileHead> readHead(const QString& path, qsizetype maxBytes, bool missingIsNothing)
+{
+    const int fd = openRegularFile(QFile::encodeName(path));
+    if (fd < 0 && errno == ENOENT && missingIsNothing)
+        return std::nullopt;
+    if (fd < 0)
+        throwReadError(path, errno);
+    // One byte more than wanted tells whether the file goes on.
+    QByteArray data;
+    const bool read = readUpTo(fd, maxBytes + 1, data);
+    const int errnum = errno;
     ::close(fd);
+    if (!read)
+        throwReadError(path, errnum);
     const bool complete = data.size() <= maxBytes;
     data.truncate(maxBytes);
     return FileHead{std::move(data), complete};
+}
+
+constexpr qsizetype wholeFile = std::numeric_limits<qsizetype>::max() - 1;
+
+} // namespace
+
+QByteArray readWholeFile(const QString& path)
+{
+    return readHead(path, wholeFile, false)->bytes;
+}
+
+std::optional<QByteArray> readFileIfPresent(const QString& path)
+{
+    std::optional<FileHead> head = readHead(path, wholeFile, true);
+    if (!head)
+        return std::nullopt;
+    return std::move(head->bytes);
+}
+
+FileHead readFileHead(const QString& path, qsizetype maxBytes)
+{
+    return *readHead(path, maxBytes, false);
+}
+
+std::optional<FileHead> readFileHeadIfPresent(const QString& path, qsizetype maxBytes)
+{
+    return readHead(path, maxBytes, true);
+}
+
+bool isMissing(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -103,13 +167,84 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
-void syncFolderOf(const QString& path)
+bool closeWritten(int fd)
+{
+    // Linux frees the descriptor also when close is interrupted.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool operationUnsupported(int errnum)
+{
+    return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP;
+}
+
+bool locksUnsupported(int errnum)
+{
+    return errnum == ENOLCK || operationUnsupported(errnum);
+}
+
+bool syncFolderOf(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return true;
+    const bool synced = ::fsync(fd) == 0 || operationUnsupported(errno);
+    const int errnum = errno;
     ::close(fd);
+    errno = errnum;
+    return synced;
+}
+
+bool lockOpenFile(int fd, short type, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+namespace {
+
+// How long a desk waits for another one to finish writing: a write holds the
+// lock for milliseconds, a slow network share for longer.
+constexpr int lockPatienceMs = 10000;
+
+[[noreturn]] void throwLockError(const QString& path, int errnum)
+{
+    throw DeskError(QStringLiteral("Die Datei %1 kann nicht gesperrt werden: %2").arg(path, fileErrorReason(errnum)));
+}
+
+} // namespace
+
+FileLock::FileLock(const QString& path)
+{
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (m_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return;   // where this user may not make the lock, the guarded write itself decides
+    if (m_fd < 0)
+        throwLockError(path, errno);
+    QDeadlineTimer deadline(lockPatienceMs);
+    while (!lockOpenFile(m_fd, F_WRLCK, false)) {
+        const int errnum = errno;
+        if (locksUnsupported(errnum))
+            return;
+        if ((errnum != EAGAIN && errnum != EACCES) || deadline.hasExpired()) {
+            ::close(m_fd);
+            throwLockError(path, errnum == EACCES ? EAGAIN : errnum);
+        }
+        ::usleep(2000);
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);   // ends the lock
 }
 
 namespace {
@@ -132,27 +267,42 @@ off_t completeRecordsSize(int fd, off_t size)
     return 0;
 }
 
+// Where the next record goes: after the file's last complete record; -1
+// with errno set when the file cannot be examined or is no regular file.
+off_t appendPosition(int fd, off_t& fileSize)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = notARegularFile;
+        return -1;
+    }
+    fileSize = info.st_size;
+    errno = EIO;   // for a read that comes back short
+    return completeRecordsSize(fd, info.st_size);
+}
+
 } // namespace
 
 void appendRecordDurably(const QString& path, const QByteArray& record)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const bool existed = ::access(name.constData(), F_OK) == 0;
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         throwWriteError(path, errno);
-    struct stat info {};
-    off_t size = ::fstat(fd, &info) == 0 ? completeRecordsSize(fd, info.st_size) : -1;
-    const bool written = size >= 0 && (size == info.st_size || ::ftruncate(fd, size) == 0)
-        && ::lseek(fd, size, SEEK_SET) == size && writeAll(fd, record) && ::fsync(fd) == 0;
-    const int errnum = errno;
-    if (!written && size >= 0 && ::ftruncate(fd, size) == 0)
+    off_t fileSize = 0;
+    const off_t end = appendPosition(fd, fileSize);
+    const bool written = end >= 0 && (end == fileSize || ::ftruncate(fd, end) == 0)
+        && ::lseek(fd, end, SEEK_SET) == end && writeAll(fd, record) && ::fsync(fd) == 0;
+    int errnum = written ? 0 : errno;
+    if (!written && end >= 0 && ::ftruncate(fd, end) == 0)
         ::fsync(fd);
-    ::close(fd);
-    if (!written)
+    if (!closeWritten(fd) && errnum == 0)
+        errnum = errno;
+    if (errnum == 0 && !syncFolderOf(path))   // the file may be new
+        errnum = errno;
+    if (errnum != 0)
         throwWriteError(path, errnum);
-    if (!existed)
-        syncFolderOf(path);
 }
 
 QString deskStateFolder()

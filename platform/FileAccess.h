@@ -3,11 +3,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
-// Reads a whole file. A missing or unreadable file (a folder included) raises
-// DeskError "Die Datei <path> kann nicht gelesen werden: <reason>".
+// Reads a whole regular file. A missing or unreadable file, and anything
+// that is no regular file (a folder, a pipe, a device), raises DeskError "Die
+// Datei <path> kann nicht gelesen werden: <reason>". Never blocks on a pipe.
 QByteArray readWholeFile(const QString& path);
+
+// As readWholeFile, but nothing when the file does not exist. Only the
+// system's "no such file" counts as that: any other failure to look at the
+// file (an I/O error, a stale network handle) raises, so that a failed look
+// is never taken for a missing file.
+std::optional<QByteArray> readFileIfPresent(const QString& path);
 
 // The first bytes of a file, at most maxBytes; `complete` when that is the
 // whole file. Reads no more than maxBytes + 1 bytes, so a huge file costs no
@@ -17,6 +26,14 @@ struct FileHead {
     bool complete = true;
 };
 FileHead readFileHead(const QString& path, qsizetype maxBytes);
+std::optional<FileHead> readFileHeadIfPresent(const QString& path, qsizetype maxBytes);
+
+// Whether the system says that no file stands at `path` (following symbolic
+// links). False also when the look fails.
+bool isMissing(const QString& path);
+
+// An error number of our own beside errno's: the name is no regular file.
+inline constexpr int notARegularFile = 0x10000;
 
 // A short German reason for an errno value of a file operation.
 QString fileErrorReason(int errnum);
@@ -28,9 +45,42 @@ QString fileErrorReason(int errnum);
 // false with errno set when a write fails.
 bool writeAll(int fd, const QByteArray& data);
 
-// Makes a new or renamed entry of the folder of `path` durable. Some file
-// systems cannot sync a folder; that is passed over.
-void syncFolderOf(const QString& path);
+// Closes a file that was written; false with errno set when the close
+// reports that the data did not reach the file.
+bool closeWritten(int fd);
+
+// Makes a new or renamed entry of the folder of `path` durable; false with
+// errno set when the folder's sync fails. A folder that cannot be opened,
+// and a file system that cannot sync folders, are passed over.
+bool syncFolderOf(const QString& path);
+
+// Whether a failed call's errno says that the file system does not offer
+// the operation at all.
+bool operationUnsupported(int errnum);
+bool locksUnsupported(int errnum);
+
+// Locks an open file with a lock of its open file description (fcntl):
+// F_RDLCK or F_WRLCK, waiting for it or not. Such locks reach the server of
+// NFS and SMB mounts. False with errno set when the lock is not taken.
+bool lockOpenFile(int fd, short type, bool wait);
+
+// An exclusive lock on the file at `path` (created when missing, never
+// removed), held for the life of the object, that every desk takes before it
+// reads, compares and writes the files it guards, also desks on other
+// computers sharing the folder. Waits a few seconds for another holder, then
+// raises DeskError "Die Datei <path> kann nicht gesperrt werden: <reason>".
+// On a file system without locks, and where the user may not make the lock
+// file, the lock is passed over.
+class FileLock {
+public:
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // Appends one record, ending in a line feed, to the file at `path`,
 // creating it, and returns only once the record is on disk. All or nothing:

@@ -5,7 +5,6 @@
 #include "platform/FileAccess.h"
 #include "platform/TextList.h"
 
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -362,8 +361,17 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     try {
-        const QByteArray old = QFileInfo::exists(m_path) ? readWholeFile(m_path) : QByteArray();
-        writeFileAtomically(m_path, withKey(old, section, key, value));
+        // A file that is missing when read is created, unless one was made
+        // meanwhile: then that one is read and changed.
+        for (;;) {
+            const std::optional<QByteArray> old = readFileIfPresent(m_path);
+            if (old) {
+                writeFileAtomically(m_path, withKey(*old, section, key, value));
+                return;
+            }
+            if (createFileAtomically(m_path, withKey(QByteArray(), section, key, value)))
+                return;
+        }
     } catch (const DeskError&) {
         throw DeskError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_path));
     }

@@ -108,23 +108,30 @@ bool cutToBound(QStringList& lines, const TextBound& bound)
     return cut;
 }
 
-void TextList::loadFromFile(const QString& path)
+TextList::Loaded TextList::loadFromFile(const QString& path)
 {
-    *this = fromBytes(readWholeFile(path));
+    const std::optional<QByteArray> bytes = readFileIfPresent(path);
+    if (!bytes)
+        return Loaded::Missing;
+    *this = fromBytes(*bytes);
+    return Loaded::Whole;
 }
 
-bool TextList::loadHeadFromFile(const QString& path, const TextBound& bound)
+TextList::Loaded TextList::loadHeadFromFile(const QString& path, const TextBound& bound)
 {
     // Every character and a CR LF after every line take at most 3 bytes per
     // UTF-16 unit (UTF-8; UTF-16 takes 2, Windows-1252 1), after a BOM of at
     // most 3 bytes. A text within the bound fits into that head whole.
     constexpr qsizetype maxBomBytes = 3;
     constexpr qsizetype maxBytesPerUnit = 3;
-    const FileHead head = readFileHead(path, maxBomBytes + maxBytesPerUnit * (bound.characters + 2 * bound.lines));
-    TextList list = fromBytes(head.bytes);
+    const std::optional<FileHead> head
+        = readFileHeadIfPresent(path, maxBomBytes + maxBytesPerUnit * (bound.characters + 2 * bound.lines));
+    if (!head)
+        return Loaded::Missing;
+    TextList list = fromBytes(head->bytes);
     const bool cut = cutToBound(list.lines, bound);
     *this = std::move(list);
-    return cut || !head.complete;
+    return cut || !head->complete ? Loaded::Head : Loaded::Whole;
 }
 
 void TextList::saveToFile(const QString& path) const
@@ -191,9 +198,7 @@ TextList TextList::fromBytes(const QByteArray& bytes, TextEncoding withoutBom)
     const bool hasBom = findBom(bytes, list.encoding);
     const QByteArrayView body = QByteArrayView(bytes).sliced(hasBom ? bom(list.encoding).size() : 0);
     QString text = decode(body, list.encoding);
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
+    text.remove(QChar(u'\0'));
     list.lines = splitLines(text);
     return list;
 }

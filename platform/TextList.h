@@ -30,15 +30,19 @@ public:
     QStringList lines;
     TextEncoding encoding = TextEncoding::Ansi;
 
-    // Raises DeskError when the file is missing or unreadable; the list is
-    // unchanged then.
-    void loadFromFile(const QString& path);
+    // What a load found: no file (the list is unchanged then), the whole
+    // file, or only its head, the file holding more than the list now does.
+    enum class Loaded { Missing, Whole, Head };
+
+    // Loads the file, Missing when it does not exist; raises DeskError when
+    // it cannot be read (readFileIfPresent), the list unchanged.
+    Loaded loadFromFile(const QString& path);
 
     // As loadFromFile for a text that is used only up to `bound`: reads no
     // more of the file than the bound can take in any encoding, and cuts the
-    // lines to it. True when the file holds more than the list now does
-    // (it is longer than that head, or its text is longer than the bound).
-    bool loadHeadFromFile(const QString& path, const TextBound& bound);
+    // lines to it. Head when the file is longer than that head, or its text
+    // longer than the bound.
+    Loaded loadHeadFromFile(const QString& path, const TextBound& bound);
 
     // Replaces the file through writeFileAtomically (DeskError on failure).
     void saveToFile(const QString& path) const;
@@ -74,9 +78,11 @@ public:
 
     // Reads the file form. A BOM selects the encoding, tested in the order
     // UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF), and is not part of
-    // the text; without one the bytes are read as `withoutBom`. A NUL ends
-    // the text. Lines end at CR LF, a lone CR or a lone LF; a break at the
-    // very end opens no further line. Invalid UTF-8 reads as U+FFFD, an odd
+    // the text; without one the bytes are read as `withoutBom`. NUL
+    // characters are dropped and hide nothing: a run of zeros that a power
+    // loss left in a file leaves the lines after it as they are. Lines end at
+    // CR LF, a lone CR or a lone LF; a break at the very end opens no further
+    // line. Invalid UTF-8 reads as U+FFFD, an odd
     // last byte of UTF-16 is dropped.
     static TextList fromBytes(const QByteArray& bytes, TextEncoding withoutBom = TextEncoding::Ansi);
 };

@@ -9,6 +9,7 @@
 #include "platform/BuiltInPicture.h"
 #include "platform/DeskError.h"
 #include "platform/DockLayout.h"
+#include "platform/FileAccess.h"
 #include "platform/Handlers.h"
 #include "platform/IniFile.h"
 #include "platform/LatePolish.h"
@@ -40,6 +41,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -221,6 +223,16 @@ std::optional<QImage> bildLaden(const QString& pfad)
     reader.setAutoDetectImageFormat(false);
     QImage bild;
     return !format.isEmpty() && reader.read(&bild) ? std::optional(bild) : std::nullopt;
+}
+
+// Writes a file of the design page. One that was missing when the page was
+// shown is created, and one made meanwhile is not replaced.
+void gezeigteDateiSchreiben(const QString& datei, const QByteArray& bytes, bool fehlte)
+{
+    if (!fehlte)
+        platform::writeFileAtomically(datei, bytes);
+    else if (!platform::createFileAtomically(datei, bytes))
+        platform::throwWriteError(datei, EEXIST);
 }
 
 // A picture as a Windows bitmap file. Transparent parts are laid on white, as
@@ -545,6 +557,8 @@ void TformRizuzUruzEinstellungen::FormShow()
     FensterAnpassen();
     m_bonTextGezeigt = false;
     m_logoGezeigt = false;
+    m_bonTextFehlte = false;
+    m_logoFehlte = false;
 
     if (QAbstractButton* b = m_dialogGruppe->button(einstellungen_DialogTyp))
         druecken(b);
@@ -677,7 +691,7 @@ void TformRizuzUruzEinstellungen::bonTextSchreiben() const
     if (!m_bonTextGezeigt || gekuerzterBonTextUnveraendert())
         return;   // the memo holds a left-over, or only the file's head: the file stays
     const QString text = bonTextZeilen().join(QStringLiteral("\r\n"));
-    platform::writeFileAtomically(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung));
+    gezeigteDateiSchreiben(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung), m_bonTextFehlte);
 }
 
 void TformRizuzUruzEinstellungen::logoSchreiben() const
@@ -685,7 +699,7 @@ void TformRizuzUruzEinstellungen::logoSchreiben() const
     const QImage bild = imgBonLogo->picture();
     if (!m_logoGezeigt || m_logoWieGespeichert || bild.isNull())
         return;   // a left-over, the stored logo itself, or none: the file stays
-    platform::writeFileAtomically(logoDatei(), alsBitmap(bild));
+    gezeigteDateiSchreiben(logoDatei(), alsBitmap(bild), m_logoFehlte);
 }
 
 void TformRizuzUruzEinstellungen::bbtnSchließenClick()
@@ -699,22 +713,26 @@ void TformRizuzUruzEinstellungen::bbtnSchließenClick()
 void TformRizuzUruzEinstellungen::tsSeite2Show()
 {
     m_gekuerzterBonText.reset();
-    if (QFileInfo::exists(bonTextDatei())) {
-        platform::TextList text;
-        const bool gekuerzt = text.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
+    platform::TextList text;
+    const platform::TextList::Loaded geladen = text.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
+    m_bonTextFehlte = geladen == platform::TextList::Loaded::Missing;
+    if (!m_bonTextFehlte) {
         memBonText->setPlainText(text.lines.join(QLatin1Char('\n')));
         m_bonTextKodierung = text.encoding;
-        if (gekuerzt)
+        if (geladen == platform::TextList::Loaded::Head)
             m_gekuerzterBonText = memBonText->toPlainText();
         bonTextHinweisZeigen();
     }
     m_bonTextGezeigt = true;
 
+    // A logo file that cannot be read or is no bitmap is neither shown nor
+    // replaced; only one that the system says is missing counts as none.
     platform::report::Image logo;
     m_logoWieGespeichert = logo.loadFromBmp(logoDatei());
     if (m_logoWieGespeichert)
         imgBonLogo->setPicture(logo.picture);
-    m_logoGezeigt = m_logoWieGespeichert || !QFileInfo::exists(logoDatei());
+    m_logoFehlte = !m_logoWieGespeichert && platform::isMissing(logoDatei());
+    m_logoGezeigt = m_logoWieGespeichert || m_logoFehlte;
 }
 
 void TformRizuzUruzEinstellungen::btnLogoUploadClick()

@@ -171,6 +171,32 @@ private slots:
         QCOMPARE(pfad, relative.arg(GetNetBIOSComputerName()));
     }
 
+    // Writes killed in an earlier run leave temporary files beside the
+    // desk's files; the start removes them, and only them.
+    void startRemovesLeftOverTemporaryFiles()
+    {
+        Initialisierung();
+        const QString zustand = m_dir->filePath(QStringLiteral("zustand"));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(zustand));
+        QVERIFY(QDir().mkpath(zustand + QStringLiteral("/diridavuzeru")));
+        const QStringList reste{
+            transaktionsPfad + QStringLiteral(".Transaktion vom 17-09-2018.txt.0badf00d.tmp"),
+            computerOrdner() + QStringLiteral("/.diridavuzeru.ini.0123abcd.tmp"),
+            QDir::currentPath() + QStringLiteral("/.tolvaBonText.txt.89abcdef.tmp"),
+            QDir::currentPath() + QStringLiteral("/.logo.bmp.00000001.tmp"),
+            zustand + QStringLiteral("/diridavuzeru/.nachzutragen.txt.fedcba98.tmp"),
+        };
+        const QString fremd = QDir::currentPath() + QStringLiteral("/.notiz.txt.0123abcd.tmp");
+        for (const QString& rest : reste + QStringList{fremd})
+            writeFile(rest, "halb geschrieben");
+
+        temporaereDateienEntfernen();
+
+        for (const QString& rest : reste)
+            QVERIFY2(!QFile::exists(rest), qPrintable(rest));
+        QVERIFY(QFile::exists(fremd));
+    }
+
     void dayFileNames_data()
     {
         QTest::addColumn<bool>("german");

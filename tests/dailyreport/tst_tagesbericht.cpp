@@ -11,11 +11,16 @@
 #include "platform/BitmapButton.h"
 #include "platform/MonthCalendar.h"
 
+#include "Faults.h"
 #include "PdfText.h"
 #include "TestFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QLabel>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace platform::report;
 using namespace pdftext;
@@ -121,6 +126,7 @@ private slots:
     void amountNoNumber();
     void noDayFile_data();
     void noDayFile();
+    void unreadableDayFile_data();
     void unreadableDayFile();
     void outputKind_data();
     void outputKind();
@@ -296,6 +302,15 @@ void TestTagesbericht::lineFields_data()
         << zahlung47 + QByteArray("48;100200;50;17-09-2018;15:30:00;CHF;\r\n") << links47 + links48
         << amountLines(QStringLiteral("12,50 EUR")) + amountLines(QStringLiteral("50,00 CHF"))
                + QStringList{QStringLiteral("Summe: 62,50 CHF")};
+    // Zeros that a power loss left at the end of the file, with payments
+    // written after them: they hide none of them.
+    QTest::newRow("a run of zeros between payments")
+        << zahlung47 + zahlung48 + zahlung47 + QByteArray(43, '\0') + zahlung48 + zahlung47 + zahlung48
+        << links47 + links48 + links47 + links48 + links47 + links48
+        << amountLines(QStringLiteral("12,50 EUR")) + amountLines(QStringLiteral("50,00 EUR"))
+               + amountLines(QStringLiteral("12,50 EUR")) + amountLines(QStringLiteral("50,00 EUR"))
+               + amountLines(QStringLiteral("12,50 EUR")) + amountLines(QStringLiteral("50,00 EUR"))
+               + QStringList{QStringLiteral("Summe: 187,50 EUR")};
     QTest::newRow("negative amount, Windows-1252 currency")
         << zahlung47 + QByteArray("48;100200;-2,5;17-09-2018;15:30:00;\x80;\r\n") << links47 + links48
         << amountLines(QStringLiteral("12,50 EUR")) + amountLines(QStringLiteral("-2,50 €"))
@@ -377,10 +392,27 @@ void TestTagesbericht::noDayFile()
     QVERIFY(!window()->isVisible());
 }
 
-// A day file that cannot be read: its own message, then the window's.
+// A day file that cannot be read, or even looked at, or that is no regular
+// file: its own message, then the window's, and nothing waits for a pipe.
+void TestTagesbericht::unreadableDayFile_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::newRow("folder at its name") << "folder";
+    QTest::newRow("pipe at its name") << "pipe";
+    QTest::newRow("a look fails") << "look";
+}
+
 void TestTagesbericht::unreadableDayFile()
 {
-    QVERIFY(QDir().mkpath(transaktionsDateiName(tag)));
+    QFETCH(QString, art);
+    const QByteArray name = QFile::encodeName(transaktionsDateiName(tag));
+    const faults::Scope scope;
+    if (art == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(transaktionsDateiName(tag)));
+    else if (art == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+    else
+        faults::add({faults::Call::Any, "Transaktion vom", EIO, 0, 1000});
     press();
 
     QCOMPARE(m_messages, (QStringList{QStringLiteral("Fehler beim Lesen der Transaktionen!"), keineTransaktionen}));

@@ -7,6 +7,7 @@
 #include "platform/DeskError.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
+#include "Faults.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +100,7 @@ const QByteArray unlesbar("(unreadable)");
 
 Q_DECLARE_METATYPE(Schritte)
 Q_DECLARE_METATYPE(Dateien)
+Q_DECLARE_METATYPE(faults::Fault)
 
 class TestDayFile : public QObject {
     Q_OBJECT
@@ -145,7 +149,9 @@ private slots:
 
         transaktionSpeichern(QStringLiteral("T-1001"), QStringLiteral("100200"), summe, moment, moment, QStringLiteral("EUR"));
 
-        QCOMPARE(QDir(transaktionsPfad).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        // Beside it only the lock that desks sharing the folder take to write.
+        QCOMPARE(QDir(transaktionsPfad).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral(".sperre"), name}));
         QCOMPARE(readBytes(transaktionsPfad + name), bytes);
         QCOMPARE(transaktionFile->lines, QStringList{QString::fromLatin1(bytes.chopped(2))});
     }
@@ -379,13 +385,16 @@ private slots:
     void keptLineIsWrittenAtTheNextStart_data()
     {
         QTest::addColumn<bool>("schonGeschrieben");
-        QTest::newRow("line not yet written") << false;
-        QTest::newRow("line written, list not yet updated") << true;
+        QTest::addColumn<bool>("leseFehler");   // the day file's first read at the start fails
+        QTest::newRow("line not yet written") << false << false;
+        QTest::newRow("line written, list not yet updated") << true << false;
+        QTest::newRow("line written, list not yet updated, file unreadable once") << true << true;
     }
 
     void keptLineIsWrittenAtTheNextStart()
     {
         QFETCH(bool, schonGeschrieben);
+        QFETCH(bool, leseFehler);
         const QDate heute = heuteStarten([](const QDate&) {});
         zahlen(QStringLiteral("T-1"), heute);
         sperren(heute, true);
@@ -398,12 +407,152 @@ private slots:
 
         ausstehendeZeilenVergessen();   // the desk ends
         heuteStarten([](const QDate&) {});
+        const faults::Scope scope;
+        if (leseFehler)
+            faults::add({faults::Call::OpenRead, "Transaktion vom", EIO});
         ausstehendeZeilenNachtragen();
 
-        QCOMPARE(zeilenDerDatei(transaktionsDateiName(heute)),
-                 (QStringList{zeile(QStringLiteral("T-1"), heute), zeile(QStringLiteral("T-2"), heute, "z?")}));
+        const QStringList beide{zeile(QStringLiteral("T-1"), heute), zeile(QStringLiteral("T-2"), heute, "z?")};
+        QCOMPARE(zeilenDerDatei(transaktionsDateiName(heute)), beide);
+        QCOMPARE(QFile::exists(nachtragsliste::dateiName()), leseFehler);
+        if (leseFehler) {   // kept until the file can be read: the next payment finds its line there
+            zahlen(QStringLiteral("T-3"), heute);
+            QCOMPARE(zeilenDerDatei(transaktionsDateiName(heute)), beide + QStringList{zeile(QStringLiteral("T-3"), heute)});
+            QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
+        }
         QCOMPARE(transaktionFile->lines, zeilenDerDatei(transaktionsDateiName(heute)));
+    }
+
+    // A look at the day file that fails is no missing file, and one that
+    // is made while the desk writes is not replaced: the payment whose write
+    // fails is kept and written with the next one, and no line is lost or
+    // doubled. Each fault strikes once, during the payment T-12 (after
+    // eleven) or T-1 (into no file).
+    void failedLookIsNeverAnAbsentFile_data()
+    {
+        using faults::Call;
+        QTest::addColumn<int>("vorher");
+        QTest::addColumn<faults::Fault>("fehler");
+        QTest::addColumn<bool>("gemeldet");     // the payment under the fault reports a failure
+        QTest::addColumn<QStringList>("danach");   // the ids in the file after one more payment, N-1
+
+        QStringList elf;
+        for (int n = 1; n <= 12; ++n)
+            elf << QStringLiteral("T-%1").arg(n);
+        const QStringList zwoelf = elf + QStringList{QStringLiteral("N-1")};
+        const auto andererSchreiber = [] { writeBytes(transaktionsDateiName(tagB), ansiDatei({zeile(QStringLiteral("X-1"), tagB)})); };
+
+        QTest::newRow("any look fails with EIO") << 11 << faults::Fault{Call::Any, "Transaktion vom", EIO} << true
+                                                 << zwoelf;
+        QTest::newRow("any look fails with ESTALE") << 11 << faults::Fault{Call::Any, "Transaktion vom", ESTALE}
+                                                    << true << zwoelf;
+        QTest::newRow("the data's sync fails") << 11 << faults::Fault{Call::Fdatasync, "Transaktion vom", EIO}
+                                              << true << zwoelf;
+        QTest::newRow("the close after the write fails")
+            << 11 << faults::Fault{Call::Close, "Transaktion vom", EIO, 1} << true << zwoelf;
+        QTest::newRow("the file is made by another writer meanwhile")
+            << 0 << faults::Fault{Call::Rename, "Transaktion vom", 0, 0, 1, andererSchreiber} << false
+            << QStringList{QStringLiteral("X-1"), QStringLiteral("T-1"), QStringLiteral("N-1")};
+    }
+
+    void failedLookIsNeverAnAbsentFile()
+    {
+        QFETCH(int, vorher);
+        QFETCH(faults::Fault, fehler);
+        QFETCH(bool, gemeldet);
+        QFETCH(QStringList, danach);
+        for (int n = 1; n <= vorher; ++n)
+            zahlen(QStringLiteral("T-%1").arg(n), tagB);
+
+        {
+            const faults::Scope scope;
+            faults::add(fehler);
+            const QString id = QStringLiteral("T-%1").arg(vorher + 1);
+            if (gemeldet)
+                QVERIFY_THROWS_EXCEPTION(platform::DeskError, zahlen(id, tagB));
+            else
+                zahlen(id, tagB);
+            QVERIFY(faults::hits(0) > 0);
+        }
+        zahlen(QStringLiteral("N-1"), tagB);
+
+        QStringList ids;
+        for (const QString& z : zeilenDerDatei(transaktionsDateiName(tagB)))
+            ids << z.section(QLatin1Char(';'), 0, 0);
+        QCOMPARE(ids, danach);
         QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
+    }
+
+    // The list of kept lines is read before it is rewritten: one that
+    // cannot be read at the start keeps its lines for a later start, also
+    // when this run keeps and writes lines of its own.
+    void unreadableListOfKeptLinesIsKept()
+    {
+        sperren(tagA, false);
+        QVERIFY_THROWS_EXCEPTION(platform::DeskError, zahlen(QStringLiteral("A-1"), tagA));
+        freigeben(tagA, false);
+        ausstehendeZeilenVergessen();   // the desk ends
+
+        {
+            const faults::Scope scope;
+            faults::add({faults::Call::OpenRead, "nachzutragen", EIO});
+            heuteStarten([](const QDate&) {});
+            ausstehendeZeilenNachtragen();
+        }
+        sperren(tagB, false);
+        QVERIFY_THROWS_EXCEPTION(platform::DeskError, zahlen(QStringLiteral("B-1"), tagB));
+        freigeben(tagB, false);
+        zahlen(QStringLiteral("B-2"), tagB);
+        QCOMPARE(zeilenDerDatei(transaktionsDateiName(tagB)),
+                 (QStringList{zeile(QStringLiteral("B-1"), tagB), zeile(QStringLiteral("B-2"), tagB)}));
+        QVERIFY(!QFile::exists(transaktionsDateiName(tagA)));
+
+        ausstehendeZeilenVergessen();
+        heuteStarten([](const QDate&) {});
+        ausstehendeZeilenNachtragen();
+        QCOMPARE(zeilenDerDatei(transaktionsDateiName(tagA)), QStringList{zeile(QStringLiteral("A-1"), tagA)});
+        QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
+    }
+
+    // What stands at a day file's name decides nothing on its own: a pipe
+    // there blocks neither the start nor a payment (the payment is kept), and
+    // a symbolic link is written through, so that it stays a link and its
+    // target gets every line.
+    void oddFileAtTheDayFilesName_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("symbolic link") << QStringLiteral("link");
+    }
+
+    void oddFileAtTheDayFilesName()
+    {
+        QFETCH(QString, art);
+        const QString ziel = m_dir->filePath(QStringLiteral("ziel.txt"));
+        const QDate heute = heuteStarten([&](const QDate& tag) {
+            const QByteArray name = QFile::encodeName(transaktionsDateiName(tag));
+            if (art == QLatin1String("pipe")) {
+                QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+            } else {
+                writeBytes(ziel, ansiDatei({zeile(QStringLiteral("X-1"), tag)}));
+                QCOMPARE(::symlink("../../ziel.txt", name.constData()), 0);
+            }
+        });
+        const QString name = transaktionsDateiName(heute);
+
+        if (art == QLatin1String("pipe")) {
+            QVERIFY(transaktionFile->lines.isEmpty());
+            QVERIFY_THROWS_EXCEPTION(platform::DeskError, zahlen(QStringLiteral("T-1"), heute));
+            QVERIFY(QFile::exists(nachtragsliste::dateiName()));
+            return;
+        }
+        QStringList erwartet{zeile(QStringLiteral("X-1"), heute)};
+        for (int n = 1; n <= 150; ++n) {
+            zahlen(QStringLiteral("T-%1").arg(n), heute);
+            erwartet << zeile(QStringLiteral("T-%1").arg(n), heute);
+        }
+        QVERIFY(QFileInfo(name).isSymLink());
+        QCOMPARE(zeilenDerDatei(ziel), erwartet);
     }
 
     // When the line cannot be kept on disk either, the failure says so; the
@@ -419,16 +568,6 @@ private slots:
 
         QCOMPARE(zeilenDerDatei(transaktionsDateiName(tagB)),
                  (QStringList{zeile(QStringLiteral("T-1"), tagB), zeile(QStringLiteral("T-2"), tagB)}));
-    }
-
-    // Killed writes leave temporary files beside the day files; the start
-    // removes them.
-    void startRemovesLeftOverTemporaryFiles()
-    {
-        const QString tmp = transaktionsPfad + QStringLiteral(".Transaktion vom 17-09-2018.txt.0badf00d.tmp");
-        writeBytes(tmp, "halb geschrieben");
-        ausstehendeZeilenNachtragen();
-        QVERIFY(!QFile::exists(tmp));
     }
 
     void separatorsInsideAFieldBecomeBlanks_data()

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +36,7 @@ int kasse(const QString& ordner, int erste, int anzahl)
     QDir::setCurrent(ordner);
     platform::SystemLocale::setCurrent(platform::SystemLocale::german());
     Initialisierung();
+    temporaereDateienEntfernen();
     ausstehendeZeilenNachtragen();
     std::printf("started\n");
     std::fflush(stdout);
@@ -136,6 +138,21 @@ Zeilen zeilenIds(const QString& ordner)
     return zeilen;
 }
 
+// How often the lines of today's file pass from one desk's ids to the other's.
+int wechsel(const QString& ordner)
+{
+    int anzahl = 0;
+    QString vorige;
+    for (const QString& name : QDir(ordner).entryList({QStringLiteral("Transaktion vom *.txt")}, QDir::Files)) {
+        for (const QString& z : platform::TextList::fromBytes(readBytes(ordner + name)).lines) {
+            const QString kasse = z.section(QLatin1Char(';'), 0, 0).size() > 8 ? QStringLiteral("B") : QStringLiteral("A");
+            anzahl += !vorige.isEmpty() && kasse != vorige ? 1 : 0;
+            vorige = kasse;
+        }
+    }
+    return anzahl;
+}
+
 } // namespace
 
 class TestDayFileProcess : public QObject {
@@ -191,6 +208,38 @@ private slots:
         }
         qInfo("%d kills, %d of them during a write, %lld payments confirmed", kills, mitten,
               qlonglong(bestaetigt.size()));
+    }
+
+    // Two desks that write one day file at the same time, as computers
+    // whose names are alike do on a shared folder: every payment of either
+    // is in the file exactly once. DESK_PAYMENTS sets the payments per desk.
+    void twoDesksOnOneDayFile()
+    {
+        const int anzahl = qEnvironmentVariableIsSet("DESK_PAYMENTS") ? qEnvironmentVariableIntValue("DESK_PAYMENTS") : 200;
+        const QString ordner = m_dir->filePath(QStringLiteral("kasse"));
+        const int ersteB = 1000000;
+        Kasse a(ordner, 1, anzahl);
+        Kasse b(ordner, ersteB, anzahl);
+        QVERIFY(a.gestartet());
+        QVERIFY(b.gestartet());
+        a.los();
+        b.los();
+        a.beenden(false);
+        b.beenden(false);
+
+        const QStringList berichte = a.berichte() + b.berichte();
+        QCOMPARE(berichte.size(), 2 * anzahl);
+        QCOMPARE(berichte.filter(QRegularExpression(QStringLiteral("^ok "))).size(), 2 * anzahl);
+        const Zeilen zeilen = zeilenIds(transaktionsOrdner(ordner));
+        QVERIFY(zeilen.wohlgeformt);
+        QCOMPARE(zeilen.gesamt, 2 * anzahl);
+        for (int n = 0; n < anzahl; ++n) {
+            for (const int erste : {1, ersteB}) {
+                const QString id = QStringLiteral("K-%1").arg(erste + n);
+                QVERIFY2(zeilen.anzahl.value(id) == 1, qPrintable(id + QStringLiteral(" %1 times").arg(zeilen.anzahl.value(id))));
+            }
+        }
+        qInfo("%d payments per desk, the file switches between the desks %d times", anzahl, wechsel(transaktionsOrdner(ordner)));
     }
 
     // A payment whose day file cannot be written, by a desk that then ends:

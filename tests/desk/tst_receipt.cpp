@@ -15,6 +15,7 @@
 #include "platform/SystemLocale.h"
 #include "platform/report/Output.h"
 
+#include "Faults.h"
 #include "PdfText.h"
 #include "TestFiles.h"
 
@@ -28,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using namespace platform::report;
 using namespace pdftext;
 
@@ -35,6 +39,9 @@ Q_DECLARE_METATYPE(platform::report::Align)
 Q_DECLARE_METATYPE(platform::report::OutputKind)
 
 namespace {
+
+// A logo "file" that is a pipe.
+const QByteArray pipeMark("(pipe)");
 
 constexpr double tolerance = 0.5;   // mm
 const QString designClosingText = QStringLiteral("Vielen Dank für Ihren Einkauf. Dieser erfolgte mit TolvaPay.");
@@ -182,6 +189,7 @@ private slots:
     void addressHeader();
     void closingTextFile_data();
     void closingTextFile();
+    void unreadableClosingTextEndsTheReceipt_data();
     void unreadableClosingTextEndsTheReceipt();
     void longClosingTextIsCut_data();
     void longClosingTextIsCut();
@@ -720,10 +728,27 @@ void TestReceipt::closingTextFile()
     QCOMPARE(wordsBetween(text, top, 170), caption.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
+// A closing text that cannot be read, or even looked at, or that is no
+// regular file ends the receipt with the error; nothing waits for a pipe.
+void TestReceipt::unreadableClosingTextEndsTheReceipt_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::newRow("folder at its name") << "folder";
+    QTest::newRow("pipe at its name") << "pipe";
+    QTest::newRow("a look fails") << "look";
+}
+
 void TestReceipt::unreadableClosingTextEndsTheReceipt()
 {
+    QFETCH(QString, art);
     pay(QStringLiteral("12,34"));
-    QVERIFY(QDir().mkdir(QStringLiteral("tolvaBonText.txt")));
+    const faults::Scope scope;
+    if (art == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(QStringLiteral("tolvaBonText.txt")));
+    else if (art == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo("tolvaBonText.txt", 0644), 0);
+    else
+        faults::add({faults::Call::Any, "tolvaBonText.txt", EIO});
     reprint();
     QCOMPARE(m_errors.size(), 1);
     QVERIFY(m_errors[0].contains(QStringLiteral("tolvaBonText.txt")));
@@ -767,6 +792,7 @@ void TestReceipt::logoFile_data()
     QTest::newRow("a PNG named .bmp") << encoded(solidPicture(logoColour), "PNG") << false;
     QTest::newRow("cut in the pixels") << bmp.left(bmp.size() / 2) << false;
     QTest::newRow("text") << QByteArray("kein Bild\r\n") << false;
+    QTest::newRow("a pipe") << pipeMark << false;
 }
 
 void TestReceipt::logoFile()
@@ -774,7 +800,9 @@ void TestReceipt::logoFile()
     QFETCH(QByteArray, content);
     QFETCH(bool, loads);
 
-    if (!content.isNull())
+    if (content == pipeMark)
+        QCOMPARE(::mkfifo("logo.bmp", 0644), 0);
+    else if (!content.isNull())
         writeBytes(QStringLiteral("logo.bmp"), content);
     pay(QStringLiteral("12,34"));
     reprint();

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DeskError.h"
+#include "platform/FileAccess.h"
+#include "Faults.h"
 #include "OtherUser.h"
 #include "TestFiles.h"
 
@@ -65,6 +67,13 @@ private slots:
     void appendInPlace_data();
     void appendInPlace();
     void failedAppendIsUndone();
+    void failedSyncOrCloseFailsTheWrite_data();
+    void failedSyncOrCloseFailsTheWrite();
+    void cleanerNeverRemovesALiveTemporaryFile();
+    void writesGoThroughSymbolicLinks_data();
+    void writesGoThroughSymbolicLinks();
+    void createNeverReplacesAFileMadeMeanwhile_data();
+    void createNeverReplacesAFileMadeMeanwhile();
 };
 
 void TestAtomicFile::createsAndReplaces()
@@ -187,9 +196,9 @@ void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
     const QString held = QStringLiteral(".%1.99999999.tmp").arg(day);
     for (const QString& name : ownLeftovers + foreign + QStringList { held })
         writeBytes(dir.filePath(name), "halb");
-    const int holder = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY);
+    const int holder = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDWR);
     QVERIFY(holder >= 0);
-    QCOMPARE(::flock(holder, LOCK_EX), 0);
+    QVERIFY(platform::lockOpenFile(holder, F_WRLCK, false));
 
     writeFileAtomically(dir.filePath(day), "1;\r\n");
 
@@ -200,7 +209,7 @@ void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
     // A whole folder is cleaned by pattern, as at the start of the desk.
     ::close(holder);
     writeBytes(dir.filePath(QStringLiteral(".Transaktion vom 18-09-2018.txt.00000001.tmp")), "halb");
-    platform::removeLeftoverTemporaryFiles(dir.path(), QStringLiteral("Transaktion vom *.txt"));
+    platform::removeLeftoverTemporaryFiles(dir.path(), { QStringLiteral("Transaktion vom *.txt") });
     expected = foreign + QStringList { day };
     expected.sort();
     QCOMPARE(hiddenAndPlainFiles(dir.path()), expected);
@@ -270,6 +279,156 @@ void TestAtomicFile::failedAppendIsUndone()
         QCOMPARE(e.message(), QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Die Datei ist zu groß").arg(path));
     }
     QCOMPARE(readBytes(path), old);
+}
+
+Q_DECLARE_METATYPE(faults::Fault)
+
+// After a failed sync the data may be gone from the cache without ever
+// reaching the disk, and a failed close may report a lost write: each fails
+// the write, which then leaves no temporary file behind.
+void TestAtomicFile::failedSyncOrCloseFailsTheWrite_data()
+{
+    using faults::Call;
+    QTest::addColumn<QString>("how");   // replace, create or append
+    QTest::addColumn<faults::Fault>("fault");
+    QTest::addColumn<QByteArray>("after");   // the file afterwards
+
+    const QByteArray file("Transaktion vom");
+    QTest::newRow("replace: the file's sync") << "replace" << faults::Fault{Call::Fsync, file, EIO} << QByteArray("alt");
+    QTest::newRow("replace: the close, after the rename") << "replace" << faults::Fault{Call::Close, file, EIO}
+                                                          << QByteArray("neu");
+    QTest::newRow("replace: the folder's sync, after the rename")
+        << "replace" << faults::Fault{Call::Fsync, "/ordner\n", EIO} << QByteArray("neu");
+    QTest::newRow("create: the folder's sync") << "create" << faults::Fault{Call::Fsync, "/ordner\n", EIO}
+                                               << QByteArray("neu");
+    QTest::newRow("append: the data's sync") << "append" << faults::Fault{Call::Fdatasync, file, EIO}
+                                             << QByteArray("alt");
+    QTest::newRow("append: the close") << "append" << faults::Fault{Call::Close, file, EIO} << QByteArray("altneu");
+}
+
+void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
+{
+    QFETCH(QString, how);
+    QFETCH(faults::Fault, fault);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
+    const QString path = dir.filePath(QStringLiteral("ordner/Transaktion vom 17-09-2018.txt"));
+    if (how != QLatin1String("create"))
+        writeBytes(path, "alt");
+
+    try {
+        const faults::Scope scope;
+        faults::add(fault);
+        if (how == QLatin1String("replace"))
+            writeFileAtomically(path, "neu");
+        else if (how == QLatin1String("create"))
+            platform::createFileAtomically(path, "neu");
+        else
+            platform::appendInPlace(path, "alt", "neu");
+        QFAIL("no error raised");
+    } catch (const DeskError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Ein- oder Ausgabefehler des Datenträgers").arg(path));
+    }
+    QCOMPARE(readBytes(path), after);
+    QCOMPARE(hiddenAndPlainFiles(dir.filePath(QStringLiteral("ordner"))), QStringList { QFileInfo(path).fileName() });
+}
+
+// A cleaner that comes between a writer's making of its temporary file and
+// its lock removes the file; the writer sees that and starts afresh.
+void TestAtomicFile::cleanerNeverRemovesALiveTemporaryFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("diridavuzeru.ini"));
+    const faults::Scope scope;
+    faults::add({ faults::Call::Lock, ".diridavuzeru.ini.", 0, 0, 1, [&] {
+                     platform::removeLeftoverTemporaryFiles(dir.path(), { QStringLiteral("diridavuzeru.ini") });
+                 } });
+
+    writeFileAtomically(path, "neu");
+
+    QCOMPARE(faults::hits(0), 1);
+    QCOMPARE(readBytes(path), QByteArray("neu"));
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QStringLiteral("diridavuzeru.ini") });
+}
+
+// A write through a symbolic link replaces the file it points to, and the
+// link stays a link; a name that holds no regular file is refused.
+void TestAtomicFile::writesGoThroughSymbolicLinks_data()
+{
+    QTest::addColumn<QStringList>("links");   // link name -> target, in pairs; the first is written
+    QTest::addColumn<QString>("target");      // the file that gets the data, or empty when refused
+    QTest::newRow("relative link") << QStringList { "datei.txt", "ziel/echt.txt" } << "ziel/echt.txt";
+    QTest::newRow("absolute link") << QStringList { "datei.txt", "%1/ziel/echt.txt" } << "ziel/echt.txt";
+    QTest::newRow("link to a link") << QStringList { "datei.txt", "zwischen.txt", "zwischen.txt", "ziel/echt.txt" }
+                                    << "ziel/echt.txt";
+    QTest::newRow("link to no file yet") << QStringList { "datei.txt", "ziel/neu.txt" } << "ziel/neu.txt";
+    QTest::newRow("link to a pipe") << QStringList { "datei.txt", "ziel/pipe" } << QString();
+    QTest::newRow("links in a circle") << QStringList { "datei.txt", "kreis.txt", "kreis.txt", "datei.txt" }
+                                       << QString();
+}
+
+void TestAtomicFile::writesGoThroughSymbolicLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ziel")));
+    writeBytes(dir.filePath(QStringLiteral("ziel/echt.txt")), "alt");
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("ziel/pipe"))).constData(), 0644), 0);
+    for (qsizetype i = 0; i < links.size(); i += 2) {
+        const QByteArray to = QFile::encodeName(links[i + 1].arg(dir.path()));
+        QCOMPARE(::symlink(to.constData(), QFile::encodeName(dir.filePath(links[i])).constData()), 0);
+    }
+    const QString path = dir.filePath(links.first());
+
+    if (target.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(DeskError, writeFileAtomically(path, "neu"));
+    } else {
+        writeFileAtomically(path, "neu");
+        QCOMPARE(readBytes(dir.filePath(target)), QByteArray("neu"));
+        writeFileAtomically(path, "neuer");   // still through the link
+        QCOMPARE(readBytes(dir.filePath(target)), QByteArray("neuer"));
+    }
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(hiddenAndPlainFiles(dir.filePath(QStringLiteral("ziel"))).filter(QStringLiteral(".tmp")), QStringList {});
+}
+
+// A file made between the caller's look and the write is never replaced,
+// also where the file system cannot rename without replacing (the faults
+// below take those calls away) or make hard links.
+void TestAtomicFile::createNeverReplacesAFileMadeMeanwhile_data()
+{
+    QTest::addColumn<int>("missingCalls");   // 0: none, 1: rename without replacing, 2: that and hard links
+    QTest::addColumn<bool>("madeMeanwhile");
+    for (const int missing : { 0, 1, 2 }) {
+        const char* names[] = { "", ", without rename without replacing", ", without it and hard links" };
+        QTest::addRow("free name%s", names[missing]) << missing << false;
+        QTest::addRow("file made meanwhile%s", names[missing]) << missing << true;
+    }
+}
+
+void TestAtomicFile::createNeverReplacesAFileMadeMeanwhile()
+{
+    QFETCH(int, missingCalls);
+    QFETCH(bool, madeMeanwhile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("diridavuzeru.ini"));
+    const faults::Scope scope;
+    // The other writer comes just before the first attempt to give the name.
+    const auto otherWriter = [&] {
+        if (madeMeanwhile)
+            writeBytes(path, "von anderer Seite");
+    };
+    faults::add({ faults::Call::Rename, "/diridavuzeru.ini\n", missingCalls >= 1 ? EINVAL : 0, 0, 1, otherWriter });
+    if (missingCalls >= 1)
+        faults::add({ faults::Call::Link, "/diridavuzeru.ini\n", missingCalls >= 2 ? EPERM : 0 });
+
+    QCOMPARE(platform::createFileAtomically(path, "neu"), !madeMeanwhile);
+
+    QCOMPARE(readBytes(path), madeMeanwhile ? QByteArray("von anderer Seite") : QByteArray("neu"));
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QStringLiteral("diridavuzeru.ini") });
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

@@ -1,11 +1,14 @@
 #include "platform/DeskError.h"
 #include "platform/IniFile.h"
+#include "Faults.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using platform::DeskError;
 using platform::IniFile;
@@ -62,6 +65,8 @@ private slots:
     void writeKeepsEveryOtherByte();
     void refusedWrite_data();
     void refusedWrite();
+    void failedLookNeverReplacesTheFile_data();
+    void failedLookNeverReplacesTheFile();
 
 private:
     // A settings file holding `content` under [DiridAvuzeru].
@@ -476,6 +481,36 @@ void TestIniFile::refusedWrite()
         QCOMPARE(e.message(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(ini.path()));
     }
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("fehlt"))));
+}
+
+// A look at the settings file that fails is no missing file: the write fails
+// and the file keeps every key. A file that another program makes between
+// the look and the write is read and changed, not replaced.
+void TestIniFile::failedLookNeverReplacesTheFile_data()
+{
+    QTest::addColumn<int>("errnum");   // of any look at the file; 0: it is made meanwhile
+    QTest::newRow("look fails with EIO") << EIO;
+    QTest::newRow("look fails with ESTALE") << ESTALE;
+    QTest::newRow("made meanwhile") << 0;
+}
+
+void TestIniFile::failedLookNeverReplacesTheFile()
+{
+    QFETCH(int, errnum);
+    IniFile ini(m_dir->filePath(QStringLiteral("diridavuzeru.ini")));
+    const QByteArray stored("[DiridAvuzeru]\r\nBonTyp=2\r\nBonGroesse=58\r\n");
+    const faults::Scope scope;
+    if (errnum != 0) {
+        writeBytes(ini.path(), stored);
+        faults::add({ faults::Call::Any, "diridavuzeru.ini", errnum });
+        QVERIFY_THROWS_EXCEPTION(DeskError, ini.writeBool(kSection, QStringLiteral("BetragModus"), true));
+    } else {
+        faults::add({ faults::Call::Rename, "diridavuzeru.ini", 0, 0, 1, [&] { writeBytes(ini.path(), stored); } });
+        ini.writeBool(kSection, QStringLiteral("BetragModus"), true);
+    }
+
+    QCOMPARE(faults::hits(0), 1);
+    QCOMPARE(readBytes(ini.path()), errnum != 0 ? stored : stored + "BetragModus=1\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,5 +1,6 @@
 #include "platform/DeskError.h"
 #include "platform/TextList.h"
+#include "Faults.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -7,12 +8,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using platform::DeskError;
 using platform::TextBound;
 using platform::TextEncoding;
 using platform::TextList;
 
 Q_DECLARE_METATYPE(TextEncoding)
+Q_DECLARE_METATYPE(TextList::Loaded)
 
 namespace {
 
@@ -30,6 +35,9 @@ QByteArray utf16be(const QString& text)
     }
     return bytes;
 }
+
+// A bound small enough to see its edges.
+constexpr TextBound smallBound{.lines = 4, .characters = 20};
 
 } // namespace
 
@@ -51,7 +59,6 @@ private slots:
     void cutToBound();
     void loadHeadFromFile_data();
     void loadHeadFromFile();
-    void loadHeadOfEndlessFile();
 
 private:
     QTemporaryDir m_dir;
@@ -96,12 +103,16 @@ void TestTextList::fromBytes_data()
     QTest::newRow("only a break") << QByteArray("\r\n") << QStringList { "" } << TextEncoding::Ansi;
     QTest::newRow("empty") << QByteArray() << QStringList {} << TextEncoding::Ansi;
 
-    QTest::newRow("nul ends ansi text") << QByteArray("ab\r\ncd\0ef\r\ngh", 13)
-                                        << QStringList { "ab", "cd" } << TextEncoding::Ansi;
-    QTest::newRow("nul first") << QByteArray("\0ab", 3) << QStringList {} << TextEncoding::Ansi;
-    QTest::newRow("nul ends utf16 text") << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("a\r\nb")) + QByteArray(2, '\0') + utf16le("c")
-                                         << QStringList { "a", "b" } << TextEncoding::Utf16LE;
-    QTest::newRow("nul ends utf8 text") << QByteArray("\xEF\xBB\xBF" "a\0b", 6) << QStringList { "a" } << TextEncoding::Utf8;
+    // A NUL hides nothing: the zeros that a power loss can leave in a file
+    // are dropped, and the lines around them stay.
+    QTest::newRow("nul dropped in ansi text") << QByteArray("ab\r\ncd\0ef\r\ngh", 13)
+                                              << QStringList { "ab", "cdef", "gh" } << TextEncoding::Ansi;
+    QTest::newRow("nul first") << QByteArray("\0ab", 3) << QStringList { "ab" } << TextEncoding::Ansi;
+    QTest::newRow("run of zeros between lines") << QByteArray("a;\r\n") + QByteArray(43, '\0') + "b;\r\nc;\r\n"
+                                                << QStringList { "a;", "b;", "c;" } << TextEncoding::Ansi;
+    QTest::newRow("nul dropped in utf16 text") << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("a\r\nb")) + QByteArray(2, '\0') + utf16le("c")
+                                               << QStringList { "a", "bc" } << TextEncoding::Utf16LE;
+    QTest::newRow("nul dropped in utf8 text") << QByteArray("\xEF\xBB\xBF" "a\0b", 6) << QStringList { "ab" } << TextEncoding::Utf8;
 
     QTest::newRow("invalid utf8") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b\xC3")
                                   << QStringList { QStringLiteral("a\uFFFDb\uFFFD") } << TextEncoding::Utf8;
@@ -192,30 +203,46 @@ void TestTextList::saveAndLoadKeepEncoding()
     QVERIFY(readBytes(path).endsWith(crlf));
 }
 
+// Only a file that the system says does not exist is missing; whatever
+// else cannot be read raises, and a pipe or a device is refused without
+// waiting for it.
 void TestTextList::loadFailureLeavesListUnchanged_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("fehlt.txt"));
-    QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("fehlt/datei.txt"));
-    QTest::newRow("folder") << m_dir.path();
+    QTest::addColumn<QString>("reason");   // empty: missing
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    if (!QFile::exists(pipe))
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("fehlt.txt")) << QString();
+    QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("fehlt/datei.txt")) << QString();
+    QTest::newRow("folder") << m_dir.path() << QStringLiteral("Unter diesem Namen besteht ein Ordner");
+    QTest::newRow("pipe") << pipe << QStringLiteral("Unter diesem Namen besteht keine gewöhnliche Datei");
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("Unter diesem Namen besteht keine gewöhnliche Datei");
+    QTest::newRow("a look that fails") << m_dir.filePath(QStringLiteral("eio.txt"))
+                                       << QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
 }
 
 void TestTextList::loadFailureLeavesListUnchanged()
 {
     QFETCH(QString, path);
+    QFETCH(QString, reason);
     TextList list;
     list.lines = QStringList { "alt" };
     list.encoding = TextEncoding::Utf16BE;
+    const faults::Scope scope;
+    faults::add({ faults::Call::OpenRead, "eio.txt", EIO, 0, 2 });
 
-    try {
-        list.loadFromFile(path);
-        QFAIL("no error raised");
-    } catch (const DeskError& e) {
-        QCOMPARE(e.message().section(QLatin1Char(':'), 0, 0),
-                 QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(path));
+    for (const bool head : { false, true }) {
+        try {
+            const TextList::Loaded loaded = head ? list.loadHeadFromFile(path, smallBound) : list.loadFromFile(path);
+            QCOMPARE(loaded, TextList::Loaded::Missing);
+            QVERIFY(reason.isEmpty());
+        } catch (const DeskError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, reason));
+        }
+        QCOMPARE(list.lines, QStringList { "alt" });
+        QCOMPARE(list.encoding, TextEncoding::Utf16BE);
     }
-    QCOMPARE(list.lines, QStringList { "alt" });
-    QCOMPARE(list.encoding, TextEncoding::Utf16BE);
 }
 
 void TestTextList::failingSaveLeavesOldFile()
@@ -247,9 +274,6 @@ void TestTextList::largeFileLoads()
     QCOMPARE(list.lines.first(), QStringLiteral("1234567890;M123;12,5;17-09-2018;14:05:09;Grün;"));
     QCOMPARE(list.lines.last().size(), 4 << 20);
 }
-
-// A bound small enough to see its edges.
-constexpr TextBound smallBound{.lines = 4, .characters = 20};
 
 void TestTextList::cutToBound_data()
 {
@@ -286,27 +310,27 @@ void TestTextList::loadHeadFromFile_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<TextEncoding>("encoding");
-    QTest::addColumn<bool>("cut");
+    QTest::addColumn<TextList::Loaded>("loaded");
 
     // The widest text within the bound in each encoding: characters of three
     // UTF-8 bytes, every line ending in CR LF.
     const QString widest = QStringLiteral("€€€€€\r\n").repeated(smallBound.lines);
     const QStringList widestLines(smallBound.lines, QStringLiteral("€€€€€"));
     QTest::newRow("UTF-8 at the bound") << QByteArray("\xEF\xBB\xBF") + widest.toUtf8() << widestLines
-                                        << TextEncoding::Utf8 << false;
+                                        << TextEncoding::Utf8 << TextList::Loaded::Whole;
     QTest::newRow("UTF-16LE at the bound") << QByteArray("\xFF\xFE") + utf16le(widest) << widestLines
-                                           << TextEncoding::Utf16LE << false;
+                                           << TextEncoding::Utf16LE << TextList::Loaded::Whole;
     QTest::newRow("UTF-16BE, a line more") << QByteArray("\xFE\xFF") + utf16be(widest + "x") << widestLines
-                                           << TextEncoding::Utf16BE << true;
+                                           << TextEncoding::Utf16BE << TextList::Loaded::Head;
     QTest::newRow("UTF-8, a character more") << QByteArray("\xEF\xBB\xBF") + (QStringLiteral("x") + widest).toUtf8()
                                              << QStringList { "x€€€€€", "€€€€€", "€€€€€", "€€€€" }
-                                             << TextEncoding::Utf8 << true;
+                                             << TextEncoding::Utf8 << TextList::Loaded::Head;
     QTest::newRow("ANSI, a few lines") << QByteArray("Danke!\r\nTsch\xFCss\r\n") << QStringList { "Danke!", "Tschüss" }
-                                       << TextEncoding::Ansi << false;
+                                       << TextEncoding::Ansi << TextList::Loaded::Whole;
     QTest::newRow("ANSI, 17,000 lines") << QByteArray("Zeile mit Text\r\n").repeated(17000)
-                                        << QStringList { "Zeile mit Text", "Zeile " } << TextEncoding::Ansi << true;
-    QTest::newRow("text ends at a NUL, the file goes on") << QByteArray("Danke") + QByteArray(10000, '\0')
-                                                          << QStringList { "Danke" } << TextEncoding::Ansi << true;
+                                        << QStringList { "Zeile mit Text", "Zeile " } << TextEncoding::Ansi << TextList::Loaded::Head;
+    QTest::newRow("zeros after the text") << QByteArray("Danke") + QByteArray(10000, '\0')
+                                                          << QStringList { "Danke" } << TextEncoding::Ansi << TextList::Loaded::Head;
 }
 
 void TestTextList::loadHeadFromFile()
@@ -314,22 +338,14 @@ void TestTextList::loadHeadFromFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QFETCH(TextEncoding, encoding);
-    QFETCH(bool, cut);
+    QFETCH(TextList::Loaded, loaded);
     const QString path = m_dir.filePath(QStringLiteral("kopf.txt"));
     writeBytes(path, bytes);
 
     TextList list;
-    QCOMPARE(list.loadHeadFromFile(path, smallBound), cut);
+    QCOMPARE(list.loadHeadFromFile(path, smallBound), loaded);
     QCOMPARE(list.lines, lines);
     QCOMPARE(list.encoding, encoding);
-}
-
-// A file without end is read no further than its head.
-void TestTextList::loadHeadOfEndlessFile()
-{
-    TextList list;
-    QVERIFY(list.loadHeadFromFile(QStringLiteral("/dev/zero"), smallBound));
-    QCOMPARE(list.lines, QStringList {});
 }
 
 QTEST_GUILESS_MAIN(TestTextList)

@@ -11,6 +11,7 @@
 #include "platform/TouchKeyboard.h"
 #include "platform/report/Layout.h"
 #include "settings/unitTolvaPayEinstellungen.h"
+#include "Faults.h"
 #include "OtherUser.h"
 #include "TestFiles.h"
 
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cerrno>
 #include <memory>
 
 using platform::touchKeyboard::Call;
@@ -217,7 +219,10 @@ private slots:
     void receiptFileFailures();
     void readOnlyFilesAreNotReplaced_data();
     void readOnlyFilesAreNotReplaced();
+    void saveAfterFailedReadKeepsStoredFiles_data();
     void saveAfterFailedReadKeepsStoredFiles();
+    void fileMadeMeanwhileIsNotReplaced_data();
+    void fileMadeMeanwhileIsNotReplaced();
     void storedLogoStaysByteForByte_data();
     void storedLogoStaysByteForByte();
 
@@ -581,11 +586,29 @@ void TestEinstellungen::readOnlyFilesAreNotReplaced()
     QCOMPARE(readBytes(path), before);
 }
 
-// An opening that cannot read the stored receipt text shows the error; the
-// memo and the image then hold what an earlier opening left (typed text, an
-// upload closed without saving), and a save writes neither over the files.
+// An opening that cannot read or even look at a stored file shows the error
+// (for the receipt text) or no logo; the memo and the image then hold what an
+// earlier opening left (typed text, an upload closed without saving), and a
+// save writes neither over the files. A failed look is no missing file.
+void TestEinstellungen::saveAfterFailedReadKeepsStoredFiles_data()
+{
+    QTest::addColumn<QString>("unlesbar");   // the file that cannot be read
+    QTest::addColumn<int>("errnum");         // 0: unreadable for the user; else any look fails with it
+    QTest::newRow("receipt text, no right to read") << "tolvaBonText.txt" << 0;
+    QTest::newRow("receipt text, a look fails") << "tolvaBonText.txt" << EIO;
+    QTest::newRow("logo, a look fails") << "logo.bmp" << EIO;
+}
+
 void TestEinstellungen::saveAfterFailedReadKeepsStoredFiles()
 {
+    QFETCH(QString, unlesbar);
+    QFETCH(int, errnum);
+    const QString grund = errnum == 0 ? QStringLiteral("Zugriff verweigert")
+                                      : QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
+    QString shown = QStringLiteral("message: %1; ").arg(neustartMeldung);
+    if (unlesbar == QLatin1String("tolvaBonText.txt"))
+        shown.prepend(QStringLiteral("error: Die Datei %1/tolvaBonText.txt kann nicht gelesen werden: %2.; ")
+                          .arg(QDir::currentPath(), grund));
     const QByteArray storedLogo = encoded(solid(QSize(20, 5), Qt::red), "BMP");
     writeBytes(QStringLiteral("tolvaBonText.txt"), "Gespeichert");
     writeBytes(QStringLiteral("logo.bmp"), storedLogo);
@@ -598,24 +621,53 @@ void TestEinstellungen::saveAfterFailedReadKeepsStoredFiles()
         QTest::mouseClick(d.bbtnSchließen, Qt::LeftButton);
     });
     handOverToOtherUser();
-    QVERIFY(QFile::setPermissions(QStringLiteral("tolvaBonText.txt"), QFile::Permissions()));   // unreadable
-    const auto lesbar = qScopeGuard([] { QFile::setPermissions(QStringLiteral("tolvaBonText.txt"), QFile::ReadOwner); });
+    if (errnum == 0)
+        QVERIFY(QFile::setPermissions(unlesbar, QFile::Permissions()));
+    const auto lesbar = qScopeGuard([&] { QFile::setPermissions(unlesbar, QFile::ReadOwner); });
 
     const QString seen = OtherUser::run([&] {
-        m_desk->open([&](Einstellungen& d) {
-            showDesignPage(d);
-            QCOMPARE(d.memBonText->toPlainText(), QStringLiteral("Entwurf"));
+        const faults::Scope scope;
+        if (errnum != 0)
+            faults::add({faults::Call::Any, unlesbar.toLatin1(), errnum, 0, 1000});
+        m_desk->open([&](Einstellungen& d) {   // on the design page, where the last opening ended
+            QCOMPARE(d.memBonText->toPlainText(),
+                     unlesbar == QLatin1String("logo.bmp") ? QStringLiteral("Gespeichert") : QStringLiteral("Entwurf"));
+            faults::clear();   // the storage failed while the page was shown, not at the save
             QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
         });
         return shownToTheUser();
     });
 
-    QCOMPARE(seen, QStringLiteral("error: Die Datei %1/tolvaBonText.txt kann nicht gelesen werden: Zugriff verweigert.; "
-                                  "message: %2; ")
-                       .arg(QDir::currentPath(), neustartMeldung));
-    QVERIFY(QFile::setPermissions(QStringLiteral("tolvaBonText.txt"), QFile::ReadOwner));
+    QCOMPARE(seen, shown);
+    QVERIFY(QFile::setPermissions(unlesbar, QFile::ReadOwner));
     QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Gespeichert"));
     QCOMPARE(readBytes(QStringLiteral("logo.bmp")), storedLogo);
+}
+
+// A receipt text or logo file that was missing when the page was shown, and
+// that another program makes before the save, is not replaced: the save
+// says that it could not write it.
+void TestEinstellungen::fileMadeMeanwhileIsNotReplaced_data()
+{
+    QTest::addColumn<QString>("datei");
+    QTest::newRow("receipt text") << "tolvaBonText.txt";
+    QTest::newRow("logo") << "logo.bmp";
+}
+
+void TestEinstellungen::fileMadeMeanwhileIsNotReplaced()
+{
+    QFETCH(QString, datei);
+    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        d.memBonText->setPlainText(QStringLiteral("Danke"));
+        m_desk->upload(d, QStringLiteral("neu.bmp"));
+        writeBytes(datei, "von anderer Seite");
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+
+    QCOMPARE(m_desk->messages, (QStringList{fehlerMeldung, neustartMeldung}));
+    QCOMPARE(readBytes(datei), QByteArray("von anderer Seite"));
 }
 
 void TestEinstellungen::storedLogoStaysByteForByte_data()
