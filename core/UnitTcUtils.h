@@ -51,10 +51,11 @@ QString arbeitsDatei(const QString& name);
 QString bonTextDatei();
 QString logoDatei();
 
-// The most of the closing text that a receipt prints and the settings page
-// reads from its file: a closing text is a few lines, and a huge file must
-// neither print page after page nor stall the desk.
-inline constexpr platform::TextBound bonTextGrenze{.lines = 40, .characters = 2000};
+// The most of the closing text that a receipt prints, and reads of its
+// file: far more than any closing text holds (up to some ten pages of
+// roll), so that only a stray huge file is cut rather than printed page
+// after page.
+inline constexpr platform::TextBound bonTextGrenze{.lines = 200, .characters = 10000};
 
 // The per-computer folder below the current working directory, and the
 // settings file in it.

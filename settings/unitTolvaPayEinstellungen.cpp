@@ -5,12 +5,14 @@
 #include "desk/unitRepBon.h"
 #include "desk/unitRepBon53.h"
 #include "platform/AtomicFile.h"
+#include "platform/Bitmap.h"
 #include "platform/BitmapButton.h"
 #include "platform/BuiltInPicture.h"
 #include "platform/DeskError.h"
 #include "platform/DockLayout.h"
 #include "platform/FileAccess.h"
 #include "platform/Handlers.h"
+#include "platform/MessageBox.h"
 #include "platform/IniFile.h"
 #include "platform/LatePolish.h"
 #include "platform/Panel.h"
@@ -32,6 +34,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,6 +45,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -81,8 +85,7 @@ const int logoBoxBreite = 412;
 const QSize logoGroesse(230, 50);
 const int uploadBreite = 149;
 const int hinweisSchrift = 11;           // Tahoma
-const int gekuerztHoehe = 36;            // two lines below the receipt text
-const int gekuerztSchrift = 13;          // Arial, bold
+const int gekuerztSchrift = 13;          // Arial, bold, below the receipt text
 const QColor gekuerztFarbe(0xC0, 0x00, 0x00);
 const int bonGroesseBoxHoehe = 85;
 const int bonGroesseKnoepfeBreite = 399;
@@ -120,10 +123,33 @@ const QString tabStil = QStringLiteral(
     "QTabBar::tab:selected { background: #E4E4E4; border-color: #808080 #FFFFFF #FFFFFF #808080; }"
     "QTabBar::tab:hover:!selected { border-color: #FFFFFF #808080 #808080 #FFFFFF; }");
 
-const QString gekuerztHinweis = QStringLiteral("Text gekürzt: Gedruckt werden nur die ersten %1 Zeilen und höchstens "
-                                                "%2 Zeichen.")
+const QString gekuerztHinweis = QStringLiteral("Gedruckt werden nur die ersten %1 Zeilen und höchstens %2 Zeichen; "
+                                                "gespeichert wird der ganze Text.")
                                      .arg(bonTextGrenze.lines)
-                                     .arg(bonTextGrenze.characters);
+                                     .arg(QLocale(QLocale::German).toString(bonTextGrenze.characters));
+const QString zuGrossHinweis = QStringLiteral("Die Datei ist mit %1 zu groß, um sie hier zu bearbeiten, und bleibt, "
+                                              "wie sie ist. <a href=\"ersetzen\">Durch neuen Text ersetzen …</a>");
+const QString ersetzenFrage = QStringLiteral("Soll der gespeicherte Bontext beim Speichern durch einen neuen Text "
+                                             "ersetzt werden? Der bisherige Text geht dabei verloren.");
+
+// An uploaded picture of more pixels is scaled down to this many, its shape
+// kept: its bitmap stays below 4 MB, far below the 16 MiB that every reader
+// of the logo file accepts, and still holds many more dots than the printed
+// logo's 490 x 105.
+constexpr qint64 logoBildpunkte = 1000000;
+// The most pixels of a picture that is read whole before it is scaled, and
+// the memory that reading it may take (8 bytes a pixel at 16 bits a channel).
+constexpr qint64 ladbarBildpunkte = 30000000;
+constexpr int ladbarMegabytes = 256;
+const QString zuGrosseBitmap = QStringLiteral("Die Datei %1 ist mit %2 zu groß für ein Logo; eine Bitmap darf "
+                                              "höchstens %3 groß sein");
+const QString zuGrossesBild = QStringLiteral("Das Bild %1 ist mit %2 × %3 Bildpunkten zu groß, um es zu laden; "
+                                             "möglich sind höchstens %4 Millionen Bildpunkte");
+
+// The largest receipt text file that the page loads for editing: the memo
+// takes 256 KiB (some 4,000 lines, far more than any receipt prints) in
+// about 10 ms. A larger file stays as it is.
+constexpr qsizetype bonTextBearbeitbar = 256 * 1024;
 
 const QString bildFilter = QStringLiteral("Bitmaps (*.bmp)");
 const QString fehlerMeldung
@@ -210,19 +236,61 @@ void druecken(QAbstractButton* b)
     b->setChecked(true);
 }
 
-// Loads a picture in the format its file name's extension names; a bitmap as
-// every reader of the logo file loads it. Nothing when loading fails.
+// A file's size for the cashier: 1,1 MB.
+QString groesseText(qint64 bytes)
+{
+    return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// A picture's number of pixels.
+qint64 bildpunkte(const QSize& groesse)
+{
+    return qint64(groesse.width()) * groesse.height();
+}
+
+// The size of a picture scaled down to at most logoBildpunkte pixels, its
+// shape kept; a smaller picture keeps its size.
+QSize logoMass(const QSize& groesse)
+{
+    if (bildpunkte(groesse) <= logoBildpunkte)
+        return groesse;
+    const double faktor = std::sqrt(double(logoBildpunkte) / double(bildpunkte(groesse)));
+    return QSize(std::max(1, int(groesse.width() * faktor)), std::max(1, int(groesse.height() * faktor)));
+}
+
+QImage alsLogo(const QImage& bild)
+{
+    const QSize mass = logoMass(bild.size());
+    return mass == bild.size() ? bild : bild.scaled(mass, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Loads an uploaded picture in the format its file name's extension names,
+// a bitmap as every reader of the logo file loads it, and scales it down to
+// a logo's size. Nothing when the file holds no such picture; a picture too
+// large to load raises an error that names its size. A JPEG picture is
+// scaled while it is read, whatever its size.
 std::optional<QImage> bildLaden(const QString& pfad)
 {
     const QByteArray format = QFileInfo(pfad).suffix().toLower().toLatin1();
     if (format == "bmp") {
+        const qint64 dateiGroesse = QFileInfo(pfad).size();
+        if (dateiGroesse > platform::maxBitmapFileBytes)
+            throw platform::DeskError(
+                zuGrosseBitmap.arg(pfad, groesseText(dateiGroesse), groesseText(platform::maxBitmapFileBytes)));
         platform::report::Image bitmap;
-        return bitmap.loadFromBmp(pfad) ? std::optional(bitmap.picture) : std::nullopt;
+        return bitmap.loadFromBmp(pfad) ? std::optional(alsLogo(bitmap.picture)) : std::nullopt;
     }
     QImageReader reader(pfad, format);
     reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(ladbarMegabytes);
+    const QSize groesse = reader.size();
+    if (logoMass(groesse) != groesse && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(logoMass(groesse));
+    else if (bildpunkte(groesse) > ladbarBildpunkte)
+        throw platform::DeskError(
+            zuGrossesBild.arg(pfad).arg(groesse.width()).arg(groesse.height()).arg(ladbarBildpunkte / 1000000));
     QImage bild;
-    return !format.isEmpty() && reader.read(&bild) ? std::optional(bild) : std::nullopt;
+    return !format.isEmpty() && reader.read(&bild) ? std::optional(alsLogo(bild)) : std::nullopt;
 }
 
 // Writes a file of the design page. One that was missing when the page was
@@ -326,6 +394,8 @@ void TformRizuzUruzEinstellungen::steuerelementeAnlegen()
             platform::guarded([this] { tsSeite2Show(); });
     });
     connect(memBonText, &QPlainTextEdit::textChanged, this, &TformRizuzUruzEinstellungen::bonTextHinweisZeigen);
+    platform::bindHandler(lblBonTextGekuerzt, &QLabel::linkActivated, this,
+                          &TformRizuzUruzEinstellungen::lblBonTextGekuerztLinkActivated);
     edtUeberweisungsText->installEventFilter(this);
     memBonText->viewport()->installEventFilter(this);
 }
@@ -399,15 +469,15 @@ void TformRizuzUruzEinstellungen::seiteGestaltungBon()
     gbBonText = box(Panel1, "gbBonText", QStringLiteral("Bon Zusatztext"));
     memBonText = neu<QPlainTextEdit>(gbBonText, "memBonText");
     lblBonTextGekuerzt = neu<QLabel>(gbBonText, "lblBonTextGekuerzt");
-    lblBonTextGekuerzt->setText(gekuerztHinweis);
     lblBonTextGekuerzt->setWordWrap(true);
+    lblBonTextGekuerzt->setTextFormat(Qt::RichText);
     lblBonTextGekuerzt->setFont(schrift(arial, gekuerztSchrift, true));
     QPalette rot = lblBonTextGekuerzt->palette();
     rot.setColor(QPalette::WindowText, gekuerztFarbe);
     lblBonTextGekuerzt->setPalette(rot);
     lblBonTextGekuerzt->hide();
     auto* bonText = dock(gbBonText);
-    bonText->addWidget(lblBonTextGekuerzt, platform::Dock::Bottom, gekuerztHoehe,
+    bonText->addWidget(lblBonTextGekuerzt, platform::Dock::Bottom, 0,
                        QMargins(randRundum.left(), 0, randRundum.right(), randRundum.bottom()));
     bonText->addWidget(memBonText, platform::Dock::Fill, 0, randRundum);
 
@@ -673,23 +743,52 @@ QStringList TformRizuzUruzEinstellungen::gedruckteBonTextZeilen() const
     return zeilen;
 }
 
-bool TformRizuzUruzEinstellungen::gekuerzterBonTextUnveraendert() const
+// What a receipt prints as closing text: the memo's lines up to the bound,
+// or, while the file is too large to edit, the file's head as a receipt
+// reads it.
+QString TformRizuzUruzEinstellungen::gedruckterBonText() const
 {
-    return m_gekuerzterBonText && memBonText->toPlainText() == *m_gekuerzterBonText;
+    if (!m_bonTextZuGross)
+        return gedruckteBonTextZeilen().join(QStringLiteral("\r\n"));
+    platform::TextList datei;
+    datei.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
+    return datei.text();
 }
 
-// The note shows while a receipt prints less than the memo holds, or less
-// than the file that the untouched memo was loaded from.
+// The note shows while a receipt prints less than the memo holds, and while
+// the file is too large to edit here; it takes the height its text needs.
 void TformRizuzUruzEinstellungen::bonTextHinweisZeigen()
 {
-    const bool mehrAlsGedruckt = gedruckteBonTextZeilen() != bonTextZeilen();
-    lblBonTextGekuerzt->setVisible(mehrAlsGedruckt || gekuerzterBonTextUnveraendert());
+    QString hinweis;
+    if (m_bonTextZuGross)
+        hinweis = zuGrossHinweis.arg(groesseText(*m_bonTextZuGross));
+    else if (gedruckteBonTextZeilen() != bonTextZeilen())
+        hinweis = gekuerztHinweis.toHtmlEscaped();
+    if (hinweis != lblBonTextGekuerzt->text()) {
+        lblBonTextGekuerzt->setText(hinweis);
+        const int breite = gbBonText->contentsRect().width() - randRundum.left() - randRundum.right();
+        static_cast<platform::DockLayout*>(gbBonText->layout())
+            ->setExtent(lblBonTextGekuerzt, lblBonTextGekuerzt->heightForWidth(breite));
+    }
+    lblBonTextGekuerzt->setVisible(!hinweis.isEmpty());
+}
+
+// The cashier asks for a new text in place of a file too large to edit.
+void TformRizuzUruzEinstellungen::lblBonTextGekuerztLinkActivated()
+{
+    if (!platform::askYesNo(ersetzenFrage))
+        return;
+    m_bonTextZuGross.reset();
+    memBonText->clear();
+    memBonText->setEnabled(true);
+    bonTextHinweisZeigen();
+    memBonText->setFocus();
 }
 
 void TformRizuzUruzEinstellungen::bonTextSchreiben() const
 {
-    if (!m_bonTextGezeigt || gekuerzterBonTextUnveraendert())
-        return;   // the memo holds a left-over, or only the file's head: the file stays
+    if (!m_bonTextGezeigt || m_bonTextZuGross)
+        return;   // the memo holds a left-over, or nothing of a file too large to edit: the file stays
     const QString text = bonTextZeilen().join(QStringLiteral("\r\n"));
     gezeigteDateiSchreiben(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung), m_bonTextFehlte);
 }
@@ -712,17 +811,20 @@ void TformRizuzUruzEinstellungen::bbtnSchließenClick()
 // there is none; a read error of the text ends the handler before either.
 void TformRizuzUruzEinstellungen::tsSeite2Show()
 {
-    m_gekuerzterBonText.reset();
-    platform::TextList text;
-    const platform::TextList::Loaded geladen = text.loadHeadFromFile(bonTextDatei(), bonTextGrenze);
-    m_bonTextFehlte = geladen == platform::TextList::Loaded::Missing;
-    if (!m_bonTextFehlte) {
+    const std::optional<platform::FileHead> datei = platform::readFileHeadIfPresent(bonTextDatei(), bonTextBearbeitbar);
+    m_bonTextFehlte = !datei;
+    m_bonTextZuGross.reset();
+    if (datei && !datei->complete) {
+        m_bonTextZuGross = QFileInfo(bonTextDatei()).size();
+        m_bonTextKodierung = platform::TextList::encodingOf(datei->bytes);
+        memBonText->clear();
+    } else if (datei) {
+        const platform::TextList text = platform::TextList::fromBytes(datei->bytes);
         memBonText->setPlainText(text.lines.join(QLatin1Char('\n')));
         m_bonTextKodierung = text.encoding;
-        if (geladen == platform::TextList::Loaded::Head)
-            m_gekuerzterBonText = memBonText->toPlainText();
-        bonTextHinweisZeigen();
     }
+    memBonText->setEnabled(!m_bonTextZuGross);
+    bonTextHinweisZeigen();
     m_bonTextGezeigt = true;
 
     // A logo file that cannot be read or is no bitmap is neither shown nor
@@ -756,7 +858,7 @@ void TformRizuzUruzEinstellungen::btnDruckVorschauClick()
     const bool schmal = btnBonGroesse58->isChecked();
     einstellungen_BonGroesse = schmal ? 58 : 80;
     platform::report::Layout bon = schmal ? TRepBon53() : TRepBon();
-    bon.label(QStringLiteral("QRlblBonText")).caption = gedruckteBonTextZeilen().join(QStringLiteral("\r\n"));
+    bon.label(QStringLiteral("QRlblBonText")).caption = gedruckterBonText();
     bon.image(QStringLiteral("QRIMGLogo")).picture = imgBonLogo->picture();
     tolvaRepPreview(bon);
 }

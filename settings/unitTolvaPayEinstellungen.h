@@ -62,7 +62,9 @@ public:
     QWidget* Panel1 = nullptr;
     QGroupBox* gbBonText = nullptr;
     QPlainTextEdit* memBonText = nullptr;
-    QLabel* lblBonTextGekuerzt = nullptr;   // says when a receipt prints less than the text holds
+    // Says when a receipt prints less than the text holds, or that the file
+    // is too large to edit here.
+    QLabel* lblBonTextGekuerzt = nullptr;
     QGroupBox* gbBonLogo = nullptr;
     platform::PictureBox* imgBonLogo = nullptr;
     QPushButton* btnLogoUpload = nullptr;
@@ -119,8 +121,9 @@ private:
     void systemInfoSchreiben();
     QStringList bonTextZeilen() const;
     QStringList gedruckteBonTextZeilen() const;
-    bool gekuerzterBonTextUnveraendert() const;
+    QString gedruckterBonText() const;
     void bonTextHinweisZeigen();
+    void lblBonTextGekuerztLinkActivated();
     void bonTextSchreiben() const;
     void logoSchreiben() const;
     void touchKeyboardNeuStarten();
@@ -135,10 +138,11 @@ private:
 
     // The encoding the receipt text was last read in; the save writes it so.
     platform::TextEncoding m_bonTextKodierung = platform::TextEncoding::Ansi;
-    // The memo's text as loaded from a receipt text file that holds more
-    // than the closing text's bound; while the memo still holds it, a save
-    // leaves that file as it is, tail included.
-    std::optional<QString> m_gekuerzterBonText;
+    // The size of a receipt text file too large to edit on the page; nothing
+    // while the memo holds the file's text (or the file is missing). While it
+    // is set the memo is locked and a save leaves the file as it is, until
+    // the cashier asks for a new text in its place.
+    std::optional<qint64> m_bonTextZuGross;
     // A save writes the receipt text and the logo only when this opening has
     // shown what their files hold (or that there is no file), or, for the
     // logo, a picture chosen in it; otherwise the memo and the image hold

@@ -191,6 +191,7 @@ private slots:
     void closingTextFile();
     void unreadableClosingTextEndsTheReceipt_data();
     void unreadableClosingTextEndsTheReceipt();
+    void closingTextWithinTheBoundPrintsWhole();
     void longClosingTextIsCut_data();
     void longClosingTextIsCut();
     void logoFile_data();
@@ -775,10 +776,31 @@ void TestReceipt::longClosingTextIsCut()
     const Layout& bon = m_outputs[0].layout;
     QCOMPARE(bon.label(QStringLiteral("QRlblBonText")).caption, caption);
 
-    // A few pages of roll, not hundreds; the cut line is the last one printed.
+    // Some ten pages of roll, not the nine hundred of the whole file; the cut
+    // line is the last one printed.
     const PdfText text = Rendered(bon).text();
-    QVERIFY2(text.pages.size() <= 3, qPrintable(QString::number(text.pages.size())));
+    QVERIFY2(text.pages.size() <= 10, qPrintable(QString::number(text.pages.size())));
     QCOMPARE(text.words.last().text, caption.split(QLatin1Char(' ')).last().trimmed());
+}
+
+// A long closing text that a shop may really write prints whole, every
+// line of it, over as many pages as it takes.
+void TestReceipt::closingTextWithinTheBoundPrintsWhole()
+{
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("%1 Angebot der Woche: frisches Brot, Eier, Honig!").arg(i, 3, 10, QLatin1Char('0'));
+    QCOMPARE(lines.join(QString()).size(), 10000);
+    writeBytes(QStringLiteral("tolvaBonText.txt"), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    pay(QStringLiteral("12,34"));
+    reprint();
+
+    QCOMPARE(m_outputs.size(), 1);
+    QCOMPARE(m_outputs[0].layout.label(QStringLiteral("QRlblBonText")).caption,
+             lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const PdfText text = Rendered(m_outputs[0].layout).text();
+    QCOMPARE(text.find(QStringLiteral("Angebot")).size(), 200);
+    QCOMPARE(text.words.last().text, QStringLiteral("Honig!"));
 }
 
 void TestReceipt::logoFile_data()

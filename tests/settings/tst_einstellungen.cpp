@@ -4,7 +4,9 @@
 // keyboard.
 #include "../desk/DeskWindows.h"
 
+#include "platform/Bitmap.h"
 #include "platform/BitmapButton.h"
+#include "platform/MessageBox.h"
 #include "platform/Panel.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureDialog.h"
@@ -235,15 +237,17 @@ private slots:
     void reshowingPageReplacesUnsavedEdits_data();
     void reshowingPageReplacesUnsavedEdits();
     void unreadableReceiptTextStopsLoading();
-    void longReceiptTextIsCut_data();
-    void longReceiptTextIsCut();
-    void editedCutTextIsSaved();
+    void tooLargeReceiptTextIsKept_data();
+    void tooLargeReceiptTextIsKept();
+    void saveKeepsEveryLine_data();
+    void saveKeepsEveryLine();
     void memoBeyondBoundShowsNote_data();
     void memoBeyondBoundShowsNote();
     void saveWithoutDesignPageLeavesFiles_data();
     void saveWithoutDesignPageLeavesFiles();
     void upload_data();
     void upload();
+    void uploadedPictureSavedAsBitmap_data();
     void uploadedPictureSavedAsBitmap();
     void preview_data();
     void preview();
@@ -835,61 +839,108 @@ void TestEinstellungen::unreadableReceiptTextStopsLoading()
         QStringLiteral("Die Datei %1/tolvaBonText.txt kann nicht gelesen werden").arg(QDir::currentPath())));
 }
 
-void TestEinstellungen::longReceiptTextIsCut_data()
+void TestEinstellungen::tooLargeReceiptTextIsKept_data()
 {
-    addLongTextRows();
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("ersetzen");   // the cashier's answer to the question
+    for (const bool ersetzen : {false, true}) {
+        const char* antwort = ersetzen ? "replaced" : "kept";
+        QTest::addRow("1.1 MB, 17,000 lines, %s", antwort) << qint64(0) << QStringLiteral("1,1 MB") << ersetzen;
+        QTest::addRow("50 MB, %s", antwort) << qint64(50) * 1000 * 1000 << QStringLiteral("47,7 MB") << ersetzen;
+    }
 }
 
-// The page shows the head of a huge text and says that it was cut; the
-// preview prints that head; an untouched save keeps the whole file.
-void TestEinstellungen::longReceiptTextIsCut()
+// A text file too large to edit is not loaded: the page says so and locks
+// the memo, the preview prints what a receipt prints of it, and a save
+// leaves it byte for byte. Only when the cashier asks for a new text in its
+// place, and says yes to the question, does the save replace it.
+void TestEinstellungen::tooLargeReceiptTextIsKept()
 {
     QFETCH(qint64, fileSize);
+    QFETCH(QString, size);
+    QFETCH(bool, ersetzen);
     writeLongText(QStringLiteral("tolvaBonText.txt"), fileSize);
     const QByteArray stored = readBytes(QStringLiteral("tolvaBonText.txt"));
     QStringList captions;
     platform::report::setOutputSink([&](platform::report::OutputKind, const platform::report::Layout& layout) {
         captions << layout.label(QStringLiteral("QRlblBonText")).caption;
     });
-    QString shown;
+    QStringList questions;
+    platform::setQuestionHandler([&](const QString& text) {
+        questions << text;
+        return ersetzen;
+    });
+    const auto ohneFrage = qScopeGuard([] { platform::setQuestionHandler({}); });
     QString note;
+    bool locked = false;
+    bool lockedAfter = false;
     m_desk->open([&](Einstellungen& d) {
         showDesignPage(d);
-        shown = d.memBonText->toPlainText();
-        if (d.lblBonTextGekuerzt->isVisible())
-            note = d.lblBonTextGekuerzt->text();
+        locked = !d.memBonText->isEnabled() && d.memBonText->toPlainText().isEmpty();
+        note = d.lblBonTextGekuerzt->isVisible() ? d.lblBonTextGekuerzt->text() : QString();
         QTest::mouseClick(d.btnDruckVorschau, Qt::LeftButton);
+        emit d.lblBonTextGekuerzt->linkActivated(QStringLiteral("ersetzen"));
+        lockedAfter = !d.memBonText->isEnabled();
+        if (!lockedAfter)
+            QTest::keyClicks(d.memBonText, QStringLiteral("Danke"));
         QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
     });
 
-    const QStringList head = longTextHead(bonTextGrenze.lines, bonTextGrenze.characters);
-    QCOMPARE(shown, head.join(QLatin1Char('\n')));
-    QCOMPARE(note, QStringLiteral("Text gekürzt: Gedruckt werden nur die ersten 40 Zeilen und höchstens 2000 Zeichen."));
-    QCOMPARE(captions, QStringList{head.join(QStringLiteral("\r\n"))});
+    QVERIFY(locked);
+    QCOMPARE(note, QStringLiteral("Die Datei ist mit %1 zu groß, um sie hier zu bearbeiten, und bleibt, wie sie ist. "
+                                  "<a href=\"ersetzen\">Durch neuen Text ersetzen …</a>")
+                       .arg(size));
+    QString head;
+    for (const QString& line : longTextHead(bonTextGrenze.lines, bonTextGrenze.characters))
+        head += line + QStringLiteral("\r\n");
+    QCOMPARE(captions, QStringList{head});
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(lockedAfter, !ersetzen);
     QVERIFY(m_desk->errors.isEmpty());
     QCOMPARE(m_desk->messages, QStringList{neustartMeldung});
-    QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == stored);
+    QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == (ersetzen ? QByteArray("Danke") : stored));
 }
 
-// Once the head of a cut text is edited, the memo is the text: a save
-// writes it, and the note goes away.
-void TestEinstellungen::editedCutTextIsSaved()
+void TestEinstellungen::saveKeepsEveryLine_data()
 {
-    writeLongText(QStringLiteral("tolvaBonText.txt"));
-    bool noteBefore = false;
-    bool noteAfter = true;
+    QTest::addColumn<QStringList>("zeilen");
+    QTest::addColumn<bool>("note");   // more than a receipt prints
+    QStringList kurz;
+    for (int i = 1; i <= 45; ++i)
+        kurz << QStringLiteral("Zeile %1").arg(i);
+    QStringList lang;
+    for (int i = 1; i <= 300; ++i)
+        lang << QStringLiteral("Zeile %1 mit etwas Text").arg(i);
+    // The most the page edits: 256 KiB with every line's CR LF.
+    const QString zeile = QStringLiteral("x").repeated(62);
+    QStringList groesste(256 * 1024 / 64, zeile);
+    QTest::newRow("45 short lines") << kurz << false;
+    QTest::newRow("300 lines, more than a receipt prints") << lang << true;
+    QTest::newRow("256 KiB, the most the page edits") << groesste << true;
+}
+
+// The page holds the whole text of the file, and a save writes it whole:
+// no line that the cashier did not delete is dropped, whatever a receipt
+// prints of it.
+void TestEinstellungen::saveKeepsEveryLine()
+{
+    QFETCH(QStringList, zeilen);
+    QFETCH(bool, note);
+    writeBytes(QStringLiteral("tolvaBonText.txt"), (zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    bool noteShown = !note;
     m_desk->open([&](Einstellungen& d) {
         showDesignPage(d);
-        noteBefore = d.lblBonTextGekuerzt->isVisible();
         d.memBonText->setFocus();
-        QTest::keyClick(d.memBonText, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(d.memBonText, QStringLiteral("Danke"));
-        noteAfter = d.lblBonTextGekuerzt->isVisible();
+        d.memBonText->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(d.memBonText, QStringLiteral("Neu "));
+        noteShown = d.lblBonTextGekuerzt->isVisible();
         QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
     });
-    QVERIFY(noteBefore);
-    QVERIFY(!noteAfter);
-    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+
+    zeilen.first().prepend(QStringLiteral("Neu "));
+    QCOMPARE(noteShown, note);
+    QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == zeilen.join(QStringLiteral("\r\n")).toLatin1());
 }
 
 void TestEinstellungen::memoBeyondBoundShowsNote_data()
@@ -897,13 +948,13 @@ void TestEinstellungen::memoBeyondBoundShowsNote_data()
     QTest::addColumn<QStringList>("memo");
     QTest::addColumn<QStringList>("printed");
 
-    const QStringList fortyLines(40, QStringLiteral("Zeile"));
-    const QString fullLine(2000, QLatin1Char('x'));
-    QTest::newRow("40 lines") << fortyLines << fortyLines;
-    QTest::newRow("41 lines") << fortyLines + QStringList{"zu viel"} << fortyLines;
-    QTest::newRow("2000 characters") << QStringList{fullLine} << QStringList{fullLine};
-    QTest::newRow("2001 characters") << QStringList{fullLine.left(1000), fullLine.left(1001)}
-                                     << QStringList{fullLine.left(1000), fullLine.left(1000)};
+    const QStringList lines(bonTextGrenze.lines, QStringLiteral("Zeile"));
+    const QString fullLine(bonTextGrenze.characters, QLatin1Char('x'));
+    const QString half = fullLine.left(bonTextGrenze.characters / 2);
+    QTest::newRow("200 lines") << lines << lines;
+    QTest::newRow("201 lines") << lines + QStringList{"zu viel"} << lines;
+    QTest::newRow("10,000 characters") << QStringList{fullLine} << QStringList{fullLine};
+    QTest::newRow("10,001 characters") << QStringList{half, half + QLatin1Char('x')} << QStringList{half, half};
 }
 
 // The page says when the memo holds more than a receipt prints; the preview
@@ -970,19 +1021,39 @@ void TestEinstellungen::upload_data()
     QTest::addColumn<QString>("file");   // empty: the dialog is cancelled
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QSize>("picture");   // after the upload
-    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("error");   // %1: the file's path
 
     const QSize before(30, 6);
     const QImage neu = solid(QSize(12, 4), Qt::green);
     const QByteArray bitmap = encoded(neu, "BMP");
-    QTest::newRow("cancelled") << QString() << QByteArray() << before << false;
-    QTest::newRow("bitmap") << QStringLiteral("neu.bmp") << bitmap << neu.size() << false;
-    QTest::newRow("png by its extension") << QStringLiteral("neu.png") << encoded(neu, "PNG") << neu.size() << false;
-    QTest::newRow("png named as a bitmap") << QStringLiteral("falsch.bmp") << encoded(neu, "PNG") << before << true;
+    const QString keinBild = QStringLiteral("Die Datei %1 ist kein gültiges Bild.");
+    // A picture whose header says 20,000 x 20,000 pixels, cut after it.
+    const QByteArray riesig("P6\n20000 20000\n255\n");
+    // A bitmap file just over what the logo's readers accept: its pixels are
+    // all there, so only its size refuses it.
+    QImage gross(2400, 2400, QImage::Format_RGB888);
+    gross.fill(Qt::green);
+    QTest::newRow("cancelled") << QString() << QByteArray() << before << QString();
+    QTest::newRow("bitmap") << QStringLiteral("neu.bmp") << bitmap << neu.size() << QString();
+    QTest::newRow("png by its extension") << QStringLiteral("neu.png") << encoded(neu, "PNG") << neu.size() << QString();
+    QTest::newRow("png named as a bitmap") << QStringLiteral("falsch.bmp") << encoded(neu, "PNG") << before << keinBild;
     QTest::newRow("truncated bitmap") << QStringLiteral("kaputt.bmp") << bitmap.left(bitmap.size() - 10) << before
-                                      << true;
-    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << bitmap << before << true;
-    QTest::newRow("missing file") << QStringLiteral("fehlt.bmp") << QByteArray() << before << true;
+                                      << keinBild;
+    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << bitmap << before << keinBild;
+    QTest::newRow("missing file") << QStringLiteral("fehlt.bmp") << QByteArray() << before << keinBild;
+    // A phone's photo becomes a logo of a million pixels, of the same shape.
+    QTest::newRow("4000 x 3000 png") << QStringLiteral("foto.png") << encoded(solid(QSize(4000, 3000), Qt::green), "PNG")
+                                     << QSize(1154, 866) << QString();
+    QTest::newRow("8000 x 6000 jpeg, scaled while read")
+        << QStringLiteral("foto.jpg") << encoded(solid(QSize(8000, 6000), Qt::green, QImage::Format_Grayscale8), "JPEG")
+        << QSize(1154, 866) << QString();
+    QTest::newRow("bitmap over 16 MB") << QStringLiteral("gross.bmp") << encoded(gross, "BMP") << before
+                                       << QStringLiteral("Die Datei %1 ist mit 16,5 MB zu groß für ein Logo; eine Bitmap "
+                                                         "darf höchstens 16,0 MB groß sein.");
+    QTest::newRow("picture too large to load")
+        << QStringLiteral("riesig.ppm") << riesig << before
+        << QStringLiteral("Das Bild %1 ist mit 20000 × 20000 Bildpunkten zu groß, um es zu laden; möglich sind "
+                          "höchstens 30 Millionen Bildpunkte.");
 }
 
 void TestEinstellungen::upload()
@@ -990,7 +1061,7 @@ void TestEinstellungen::upload()
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QSize, picture);
-    QFETCH(bool, error);
+    QFETCH(QString, error);
     if (!content.isNull())
         writeBytes(file, content);
     const QString path = file.isEmpty() ? QString() : QDir::current().filePath(file);
@@ -1004,29 +1075,43 @@ void TestEinstellungen::upload()
     });
     QCOMPARE(m_desk->filters, QStringList{"Bitmaps (*.bmp)"});
     QCOMPARE(after, picture);
-    QCOMPARE(m_desk->errors,
-             error ? QStringList{QStringLiteral("Die Datei %1 ist kein gültiges Bild.").arg(path)} : QStringList{});
+    QCOMPARE(m_desk->errors, error.isEmpty() ? QStringList{} : QStringList{error.arg(path)});
     QVERIFY(!QFile::exists(QStringLiteral("logo.bmp")));   // nothing written before a save
 }
 
-// A picture of another format reaches the logo file as a bitmap; its
-// transparent parts stand on white, as on the receipt paper.
+void TestEinstellungen::uploadedPictureSavedAsBitmap_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("png with transparency") << "neu.png" << QSize(6, 3);
+    QTest::newRow("4000 x 3000 png") << "foto.png" << QSize(4000, 3000);
+    QTest::newRow("4000 x 3000 jpeg") << "foto.jpg" << QSize(4000, 3000);
+}
+
+// A picture of another format reaches the logo file as a bitmap that every
+// reader of the logo loads: a photo scaled down, its shape kept, and
+// transparent parts on white, as on the receipt paper.
 void TestEinstellungen::uploadedPictureSavedAsBitmap()
 {
-    QImage neu = solid(QSize(6, 3), QColor(0, 0, 255), QImage::Format_ARGB32);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QImage neu = solid(size, QColor(0, 0, 255), QImage::Format_ARGB32);
     neu.setPixelColor(0, 0, Qt::transparent);
-    writeBytes(QStringLiteral("neu.png"), encoded(neu, "PNG"));
-    m_desk->open([this](Einstellungen& d) {
+    writeBytes(file, encoded(neu, QFileInfo(file).suffix().toUpper().toLatin1()));
+    m_desk->open([&](Einstellungen& d) {
         showDesignPage(d);
-        m_desk->upload(d, QStringLiteral("neu.png"));
+        m_desk->upload(d, file);
         QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
     });
     QVERIFY(m_desk->errors.isEmpty());
+    QVERIFY(QFileInfo(QStringLiteral("logo.bmp")).size() < platform::maxBitmapFileBytes);
     platform::report::Image logo;
     QVERIFY(logo.loadFromBmp(QStringLiteral("logo.bmp")));
-    QCOMPARE(logo.picture.size(), neu.size());
-    QCOMPARE(logo.picture.pixelColor(0, 0), QColor(Qt::white));
-    QCOMPARE(logo.picture.pixelColor(5, 2), QColor(0, 0, 255));
+    QVERIFY(qint64(logo.picture.width()) * logo.picture.height() <= 1000000);
+    QVERIFY(qAbs(double(logo.picture.width()) / logo.picture.height() - double(size.width()) / size.height()) < 0.01);
+    if (logo.picture.size() == size && file.endsWith(QLatin1String(".png")))
+        QCOMPARE(logo.picture.pixelColor(0, 0), QColor(Qt::white));
+    QVERIFY(qAbs(logo.picture.pixelColor(logo.picture.width() - 1, logo.picture.height() - 1).blue() - 255) < 8);
 }
 
 void TestEinstellungen::preview_data()
