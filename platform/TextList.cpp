@@ -184,10 +184,31 @@ bool TextList::findBom(const QByteArray& bytes, TextEncoding& encoding)
     return false;
 }
 
+namespace {
+
+// Zeros hide nothing, not even a BOM: it is looked for in the first bytes
+// that are not zero. Gives where the text after it begins, 0 without one.
+qsizetype findBomAmongNonZero(const QByteArray& bytes, TextEncoding& encoding)
+{
+    QByteArray head;
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < bytes.size() && head.size() < 3; ++i) {
+        if (bytes[i] != '\0') {
+            head += bytes[i];
+            positions << i;
+        }
+    }
+    if (!TextList::findBom(head, encoding))
+        return 0;
+    return positions[TextList::bom(encoding).size() - 1] + 1;
+}
+
+} // namespace
+
 TextEncoding TextList::encodingOf(const QByteArray& bytes)
 {
     TextEncoding encoding = TextEncoding::Ansi;
-    findBom(bytes, encoding);
+    findBomAmongNonZero(bytes, encoding);
     return encoding;
 }
 
@@ -195,8 +216,7 @@ TextList TextList::fromBytes(const QByteArray& bytes, TextEncoding withoutBom)
 {
     TextList list;
     list.encoding = withoutBom;
-    const bool hasBom = findBom(bytes, list.encoding);
-    const QByteArrayView body = QByteArrayView(bytes).sliced(hasBom ? bom(list.encoding).size() : 0);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(findBomAmongNonZero(bytes, list.encoding));
     QString text = decode(body, list.encoding);
     text.remove(QChar(u'\0'));
     list.lines = splitLines(text);

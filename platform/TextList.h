@@ -73,14 +73,16 @@ public:
     static QByteArray bom(TextEncoding encoding);
     // The encoding whose BOM starts `bytes`; false when none does.
     static bool findBom(const QByteArray& bytes, TextEncoding& encoding);
-    // The encoding named by the BOM that `bytes` begin with; Ansi without one.
+    // The encoding named by the BOM that `bytes` begin with, zero bytes
+    // passed over as fromBytes does; Ansi without one.
     static TextEncoding encodingOf(const QByteArray& bytes);
 
     // Reads the file form. A BOM selects the encoding, tested in the order
     // UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF), and is not part of
     // the text; without one the bytes are read as `withoutBom`. NUL
-    // characters are dropped and hide nothing: a run of zeros that a power
-    // loss left in a file leaves the lines after it as they are. Lines end at
+    // characters are dropped and hide nothing, not even a BOM among the
+    // first bytes: a run of zeros that a power loss left in a file leaves
+    // the lines after it as they are. Lines end at
     // CR LF, a lone CR or a lone LF; a break at the very end opens no further
     // line. Invalid UTF-8 reads as U+FFFD, an odd
     // last byte of UTF-16 is dropped.

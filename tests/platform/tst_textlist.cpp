@@ -112,6 +112,8 @@ void TestTextList::fromBytes_data()
                                                 << QStringList { "a;", "b;", "c;" } << TextEncoding::Ansi;
     QTest::newRow("nul dropped in utf16 text") << QByteArray("\xFF\xFE") + utf16le(QStringLiteral("a\r\nb")) + QByteArray(2, '\0') + utf16le("c")
                                                << QStringList { "a", "bc" } << TextEncoding::Utf16LE;
+    QTest::newRow("zeros before a bom") << QByteArray("\0\0\xFE\xFF\0a", 6) << QStringList { "a" } << TextEncoding::Utf16BE;
+    QTest::newRow("zero inside a bom") << QByteArray("\xEF\0\xBB\xBF" "a", 5) << QStringList { "a" } << TextEncoding::Utf8;
     QTest::newRow("nul dropped in utf8 text") << QByteArray("\xEF\xBB\xBF" "a\0b", 6) << QStringList { "ab" } << TextEncoding::Utf8;
 
     QTest::newRow("invalid utf8") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b\xC3")
