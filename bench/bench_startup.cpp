@@ -79,22 +79,38 @@ double startUntilMapped(xcb_connection_t* x, const std::string& program)
     }
 
     double ms = -1;
+    int status = 0;
+    bool ended = false;
     const Clock::time_point deadline = start + patience;
-    while (ms < 0) {
-        xcb_generic_event_t* event = nextEvent(x, deadline);
-        if (!event)
+    while (ms < 0 && Clock::now() < deadline) {
+        // A program that ends before its window is mapped has failed: no
+        // point in waiting out the patience. An event wakes the wait at once,
+        // so the look every 100 ms costs the measurement nothing.
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
             break;
+        }
+        xcb_generic_event_t* event = nextEvent(x, std::min(deadline, Clock::now() + std::chrono::milliseconds(100)));
+        if (!event)
+            continue;
         if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY
             && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect)
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::free(event);
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     std::filesystem::remove_all(folder);
     // Maps and unmaps of the ended program are no part of the next start.
     while (xcb_generic_event_t* event = nextEvent(x, Clock::now() + std::chrono::milliseconds(50)))
         std::free(event);
+    if (ended)
+        fail(program + " ended before it mapped a window, "
+             + (WIFEXITED(status) ? "with exit code " + std::to_string(WEXITSTATUS(status))
+                                  : "of signal " + std::to_string(WTERMSIG(status)))
+             + "; its messages are above");
     if (ms < 0)
         fail(program + " mapped no window");
     return ms;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDeadlineTimer>
+#include "ChildWatch.h"
+
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -23,14 +23,12 @@ public:
                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                          QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                          QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        QByteArray announced;
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!announced.contains('\n') && m_process.waitForReadyRead(int(deadline.remainingTime())))
-            announced += m_process.readAllStandardOutput();
-        if (announced.contains('\n'))
-            m_display = QLatin1Char(':') + QString::fromLatin1(announced.trimmed());
+        ChildWatch watch;
+        watch.add(&m_process);
+        if (watch.waitUntil([this] { return m_process.canReadLine(); }, timeoutMs))
+            m_display = QLatin1Char(':') + QString::fromLatin1(m_process.readLine().trimmed());
         else
-            m_error = QStringLiteral("Xvfb announced no display: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+            m_error = watch.failure(QStringLiteral("Xvfb announced no display within %1 ms").arg(timeoutMs));
     }
 
     ~XServer()
@@ -48,6 +46,9 @@ public:
     // ":N", or empty when the server did not come up; error() then says why.
     QString display() const { return m_display; }
     QString error() const { return m_error; }
+
+    // For a ChildWatch of the tests that use the server.
+    QProcess* process() { return &m_process; }
 
 private:
     QProcess m_process;

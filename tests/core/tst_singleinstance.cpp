@@ -1,9 +1,12 @@
 // One instance per user session, checked with real processes: the real desk
 // binary for the start outcomes, and this binary in probe mode for the
-// delivery of the activation message.
+// delivery of the activation message. A wait on the first instance ends at
+// once when that process has ended.
 #include "platform/SingleInstance.h"
+#include "ChildWatch.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -49,6 +52,7 @@ private slots:
 
     void cleanup()
     {
+        m_watch.clear();
         for (QProcess* p : std::as_const(m_processes)) {
             p->kill();
             p->waitForFinished(3000);
@@ -60,7 +64,8 @@ private slots:
     void secondStartOfTheDeskEndsAtOnce()
     {
         QProcess* first = startDesk();
-        QVERIFY(waitForFirstInstance());
+        QVERIFY2(waitForFirstInstance(first),
+                 qPrintable(m_watch.failure(QStringLiteral("the first instance did not listen"))));
 
         QElapsedTimer timer;
         timer.start();
@@ -76,7 +81,8 @@ private slots:
     void startAfterAKilledFirstInstanceRunsAsFirst()
     {
         QProcess* first = startDesk();
-        QVERIFY(waitForFirstInstance());
+        QVERIFY2(waitForFirstInstance(first),
+                 qPrintable(m_watch.failure(QStringLiteral("the first instance did not listen"))));
         ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
         QVERIFY(first->waitForFinished(5000));
 
@@ -90,7 +96,9 @@ private slots:
     void runningInstanceReceivesTheActivation()
     {
         QProcess* first = startProbe();
-        QVERIFY(first->waitForReadyRead(10000));
+        m_watch.add(first);
+        QVERIFY2(m_watch.waitUntil([first] { return first->canReadLine(); }, 10000),
+                 qPrintable(m_watch.failure(QStringLiteral("the first probe said nothing"))));
         QCOMPARE(first->readLine().trimmed(), QByteArray("first"));
 
         QProcess* second = startProbe();
@@ -98,7 +106,8 @@ private slots:
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(second->readAllStandardOutput().isEmpty());
 
-        QVERIFY(first->waitForReadyRead(5000));
+        QVERIFY2(m_watch.waitUntil([first] { return first->canReadLine(); }, 5000),
+                 qPrintable(m_watch.failure(QStringLiteral("the first probe was not activated"))));
         QCOMPARE(first->readLine().trimmed(), QByteArray("activated"));
     }
 
@@ -127,22 +136,20 @@ private:
     QProcess* startProbe() { return start(QCoreApplication::applicationFilePath(), {QStringLiteral("--probe")}); }
 
     // The first instance listens on its socket once it is ready.
-    bool waitForFirstInstance() const
+    bool waitForFirstInstance(QProcess* first)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            const QStringList sockets = QDir(m_runtime.path()).entryList({QStringLiteral("*.socket")}, QDir::System | QDir::Files);
-            if (!sockets.isEmpty())
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
+        m_watch.add(first);
+        return m_watch.waitUntil(
+            [this] {
+                return !QDir(m_runtime.path()).entryList({QStringLiteral("*.socket")}, QDir::System | QDir::Files).isEmpty();
+            },
+            10000);
     }
 
     QTemporaryDir m_runtime;
     QTemporaryDir m_work;
     QList<QProcess*> m_processes;
+    ChildWatch m_watch; // the first instance
 };
 
 int main(int argc, char** argv)

@@ -2,12 +2,14 @@
 // private X server (Xvfb, no window manager unless a test starts openbox on an
 // X server of its own), against the stand-in payment library, clicked and
 // typed with xdotool. Windows are found by their titles, the message window
-// (which has none) by its size.
+// (which has none) by its size. A wait on the desk or on a tool's window ends
+// at once when a process that the test started and that should still run has
+// ended; the test's output then tells that process's end.
+#include "ChildWatch.h"
 #include "TestFiles.h"
 #include "XServer.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -73,18 +75,6 @@ bool localeInstalled(const QString& name)
     return true;
 }
 
-// Polls the condition until it holds or the patience runs out.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = patience)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 // xdotool matches titles with POSIX extended regular expressions.
 QString exactly(const QString& title)
 {
@@ -101,6 +91,9 @@ QString id(qulonglong window)
 {
     return QString::number(window);
 }
+
+// Whether a process runs until the test ends it, or ends by itself.
+enum class Ends { WithTheTest, ByItself };
 
 } // namespace
 
@@ -122,8 +115,13 @@ private slots:
 
 private:
     // Processes, each ended with the test (or with this binary, should it die).
-    QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
-    QProcess* startDesk();
+    // The waits depend on those that run until the test ends them.
+    QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                    Ends ends = Ends::WithTheTest);
+    QProcess* startDesk(Ends ends = Ends::WithTheTest);
+    // Polls the condition until it holds, the patience runs out, or a process
+    // that the test depends on has ended.
+    bool waitUntil(const std::function<bool()>& condition) const { return m_watch.waitUntil(condition, patience); }
     QProcessEnvironment toolEnvironment() const;
     QString useWindowManager();
 
@@ -156,6 +154,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_work;    // the desk's working folder
     std::unique_ptr<QTemporaryDir> m_runtime; // its XDG_RUNTIME_DIR
     QList<QProcess*> m_processes;
+    ChildWatch m_watch;
 };
 
 void TestWholeProgram::initTestCase()
@@ -188,6 +187,7 @@ void TestWholeProgram::init()
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
     QVERIFY(m_runtime->isValid());
+    m_watch.add(m_xserver->process());
     QFile config(workPath(QStringLiteral("sim.conf")));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(libraryConfig);
@@ -196,11 +196,15 @@ void TestWholeProgram::init()
 void TestWholeProgram::cleanup()
 {
     const bool failed = QTest::currentTestFailed();
+    m_watch.clear();
     for (QProcess* p : std::as_const(m_processes)) {
+        const bool endedByItself = p->state() == QProcess::NotRunning;
+        if (failed && endedByItself)
+            qInfo("%s", qPrintable(endOf(*p)));
         p->kill();
         p->waitForFinished(5000);
         const QByteArray errors = p->readAllStandardError();
-        if (failed && !errors.isEmpty())
+        if (failed && !endedByItself && !errors.isEmpty())
             qInfo("%s wrote:\n%s", qPrintable(p->program()), errors.constData());
         delete p;
     }
@@ -215,7 +219,8 @@ void TestWholeProgram::cleanup()
     m_runtime.reset();
 }
 
-QProcess* TestWholeProgram::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+QProcess* TestWholeProgram::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                                  Ends ends)
 {
     auto* p = new QProcess;
     p->setProcessEnvironment(env);
@@ -224,6 +229,8 @@ QProcess* TestWholeProgram::start(const QString& program, const QStringList& arg
         p->setWorkingDirectory(m_work->path());
     p->start(program, arguments);
     m_processes << p;
+    if (ends == Ends::WithTheTest)
+        m_watch.add(p);
     return p;
 }
 
@@ -248,19 +255,20 @@ QString TestWholeProgram::useWindowManager()
     if (m_wmServer->display().isEmpty())
         return m_wmServer->error();
     m_display = m_wmServer->display();
+    m_watch.add(m_wmServer->process());
     QProcessEnvironment env = toolEnvironment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_runtime->path()); // its log
-    QProcess* windowManager = start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
+    start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
     // Ready once it announces itself on the root window.
     if (!waitUntil([&] {
             return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QLatin1String("window id"));
         }))
-        return QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(windowManager->readAllStandardError());
+        return m_watch.failure(QStringLiteral("openbox did not take the screen"));
     return {};
 }
 
-QProcess* TestWholeProgram::startDesk()
+QProcess* TestWholeProgram::startDesk(Ends ends)
 {
     QProcessEnvironment env = toolEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -269,7 +277,7 @@ QProcess* TestWholeProgram::startDesk()
     env.insert(QStringLiteral("LC_ALL"), germanLocale);
     env.insert(QStringLiteral("RIZUZURUZ_SIM"), workPath(QStringLiteral("sim.conf")));
     env.insert(QStringLiteral("RIZUZURUZ_SIM_LOG"), workPath(QStringLiteral("calls.log")));
-    return start(QStringLiteral(DESK_BIN_DIR "/diridavuzeru_plus"), {}, env);
+    return start(QStringLiteral(DESK_BIN_DIR "/diridavuzeru_plus"), {}, env, ends);
 }
 
 QString TestWholeProgram::tool(const QString& program, const QStringList& arguments) const
@@ -572,7 +580,7 @@ void TestWholeProgram::secondStartActivatesTheRunningDesk()
     QVERIFY2(mark(mainPlace.width() + 101), "the event watcher sees nothing");
     const qsizetype before = watchedSoFar().size();
 
-    QProcess* second = startDesk();
+    QProcess* second = startDesk(Ends::ByItself);
     QVERIFY2(second->waitForFinished(patience), "the second start did not end");
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -658,7 +666,7 @@ void TestWholeProgram::secondStartRestoresAMinimisedWindow()
     xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), id(window)});
     QVERIFY2(waitUntil([&] { return visibleWindowsOf(desk).isEmpty(); }), "the window manager did not minimise the window");
 
-    QProcess* second = startDesk();
+    QProcess* second = startDesk(Ends::ByItself);
     QVERIFY2(second->waitForFinished(patience), "the second start did not end");
     QCOMPARE(second->exitCode(), 0);
     QVERIFY2(waitUntil([&] { return visibleWindowsOf(desk) == QList<qulonglong>{window}; }),

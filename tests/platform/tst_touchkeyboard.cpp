@@ -3,15 +3,16 @@
 // files in a temporary home. A keyboard counts as shown when onboard says so
 // and its window is on the screen; since onboard answers the test's question
 // after the requests that the code under test sent before it on the same
-// connection, its answer is the outcome of those requests.
+// connection, its answer is the outcome of those requests. Every wait fails
+// at once when onboard, the bus or the X server ends before it is over.
 #include "platform/TouchKeyboard.h"
+#include "ChildWatch.h"
 #include "XServer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,6 +46,7 @@ class TestTouchKeyboard : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void closeHidesTheOpenKeyboard_data();
@@ -54,6 +56,9 @@ private slots:
 
 private:
     void open(Opener opener);
+    // Watches the keyboard processes that the desk runs.
+    void watchDesksKeyboard();
+    bool waitUntil(const std::function<bool()>& condition) const { return m_watch.waitUntil(condition, patience); }
     // One keyboard shown, or none.
     bool keyboardShown() const;
     bool keyboardHidden() const;
@@ -66,6 +71,7 @@ private:
     QProcess m_bus;
     QTemporaryDir m_home;
     QProcess* m_otherProgram = nullptr;
+    ChildWatch m_watch; // the processes a test depends on
 };
 
 void TestTouchKeyboard::initTestCase()
@@ -86,11 +92,10 @@ void TestTouchKeyboard::initTestCase()
     m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                 QStringLiteral("--print-address=1")});
-    QByteArray address;
-    const QDeadlineTimer deadline(patience);
-    while (!address.contains('\n') && m_bus.waitForReadyRead(int(deadline.remainingTime())))
-        address += m_bus.readAllStandardOutput();
-    QVERIFY2(address.contains('\n'), m_bus.readAllStandardError().constData());
+    m_watch.add(&m_bus);
+    QVERIFY2(waitUntil([this] { return m_bus.canReadLine(); }),
+             qPrintable(m_watch.failure(QStringLiteral("the session bus announced no address"))));
+    const QByteArray address = m_bus.readLine();
 
     // Set before the first use of the session bus; onboard, run by the test
     // or by the code under test, inherits them.
@@ -113,9 +118,16 @@ void TestTouchKeyboard::cleanupTestCase()
     m_xserver.reset();
 }
 
+void TestTouchKeyboard::init()
+{
+    m_watch.add(m_xserver->process());
+    m_watch.add(&m_bus);
+}
+
 // Ends the keyboard, whoever started it, so the next test finds none.
 void TestTouchKeyboard::cleanup()
 {
+    m_watch.clear();
     const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     const uint pid = bus->servicePid(onboardService);
     if (pid != 0)
@@ -139,14 +151,22 @@ void TestTouchKeyboard::open(Opener opener)
         return;
     case Opener::AnotherProgram:
         m_otherProgram = new QProcess;
-        m_otherProgram->setProcessChannelMode(QProcess::ForwardedChannels);
         m_otherProgram->start(onboard, {});
+        m_watch.add(m_otherProgram);
         break;
     case Opener::Desk:
         platform::touchKeyboard::start();
+        watchDesksKeyboard();
         break;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), patience);
+    QVERIFY2(waitUntil([this] { return keyboardShown(); }),
+             qPrintable(m_watch.failure(QStringLiteral("onboard did not show its keyboard"))));
+}
+
+void TestTouchKeyboard::watchDesksKeyboard()
+{
+    for (QProcess* process : QCoreApplication::instance()->findChildren<QProcess*>())
+        m_watch.add(process);
 }
 
 bool TestTouchKeyboard::keyboardShown() const
@@ -198,9 +218,12 @@ void TestTouchKeyboard::closeHidesTheOpenKeyboard()
 {
     QFETCH(Opener, opener);
     open(opener);
+    if (QTest::currentTestFailed())
+        return;
 
     platform::touchKeyboard::close();
-    QTRY_VERIFY_WITH_TIMEOUT(keyboardHidden(), patience);
+    QVERIFY2(waitUntil([this] { return keyboardHidden(); }),
+             qPrintable(m_watch.failure(QStringLiteral("onboard did not hide its keyboard"))));
     QVERIFY(keyboardRuns());
 }
 
@@ -222,15 +245,20 @@ void TestTouchKeyboard::tapShowsTheKeyboard()
     QFETCH(Opener, opener);
     QFETCH(bool, hiddenBefore);
     open(opener);
+    if (QTest::currentTestFailed())
+        return;
     if (hiddenBefore) {
         QDBusConnection::sessionBus().call(
             QDBusMessage::createMethodCall(onboardService, onboardPath, onboardInterface, QStringLiteral("Hide")));
-        QTRY_VERIFY_WITH_TIMEOUT(keyboardHidden(), patience);
+        QVERIFY2(waitUntil([this] { return keyboardHidden(); }),
+                 qPrintable(m_watch.failure(QStringLiteral("onboard did not hide its keyboard"))));
     }
 
     platform::touchKeyboard::close();
     platform::touchKeyboard::start();
-    QTRY_VERIFY_WITH_TIMEOUT(keyboardShown(), patience);
+    watchDesksKeyboard();
+    QVERIFY2(waitUntil([this] { return keyboardShown(); }),
+             qPrintable(m_watch.failure(QStringLiteral("onboard did not show its keyboard"))));
 }
 
 QTEST_GUILESS_MAIN(TestTouchKeyboard)
