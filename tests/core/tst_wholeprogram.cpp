@@ -242,6 +242,16 @@ QProcessEnvironment TestWholeProgram::toolEnvironment() const
 
 // Moves the running test to an X server of its own under the window manager
 // openbox (cleanup() moves back); an error text when that fails.
+//
+// Openbox claims the screen (_NET_SUPPORTING_WM_CHECK on the root window) at
+// the very start, then reads its configuration, theme and fonts, takes over
+// the windows already there, and only then runs its event loop. A window
+// mapped in between may never be managed: openbox reads the map request off
+// the connection into a queue of its own, which its event loop looks at only
+// when a further event arrives, so the window stays unmapped. The desk maps
+// its main window before it reads the font configuration, so on a busy
+// machine it can get there first. Hence the test waits for openbox's start-up
+// command, which runs just before the event loop and leaves a file behind.
 QString TestWholeProgram::useWindowManager()
 {
     m_wmServer = std::make_unique<XServer>(screenSize, patience);
@@ -250,13 +260,16 @@ QString TestWholeProgram::useWindowManager()
     m_display = m_wmServer->display();
     QProcessEnvironment env = toolEnvironment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_runtime->path()); // its log
-    QProcess* windowManager = start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
-    // Ready once it announces itself on the root window.
-    if (!waitUntil([&] {
-            return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id"));
-        }))
-        return QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(windowManager->readAllStandardError());
+    const QString ready = m_runtime->filePath(QStringLiteral("openbox-ready"));
+    QString quoted = ready; // for openbox's shell-like parsing of the command
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    QProcess* windowManager = start(QStringLiteral("openbox"),
+                                    {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                     QStringLiteral("touch '%1'").arg(quoted)},
+                                    env);
+    waitUntil([&] { return QFile::exists(ready) || windowManager->state() == QProcess::NotRunning; });
+    if (!QFile::exists(ready))
+        return QStringLiteral("openbox did not finish its start: ") + QString::fromLocal8Bit(windowManager->readAllStandardError());
     return {};
 }
 
@@ -311,6 +324,8 @@ qulonglong TestWholeProgram::waitForWindow(const QProcess* process, const QStrin
                                   QStringLiteral("--name"), exactly(title)});
         return !windows.isEmpty();
     });
+    if (windows.size() > 1)
+        qWarning("%d visible windows are called %s", int(windows.size()), qPrintable(title));
     return windows.size() == 1 ? windows.first() : 0;
 }
 
@@ -645,7 +660,8 @@ void TestWholeProgram::secondStartRestoresAMinimisedWindow()
 
     QProcess* desk = startDesk();
     qulonglong window = waitForWindow(desk, mainTitle);
-    QVERIFY2(window && waitUntilPlaced(window), "the main window did not appear");
+    QVERIFY2(window, "the main window did not appear");
+    QVERIFY2(waitUntilPlaced(window), "the main window did not come to rest");
     if (anmelden) {
         click(window, anmeldenButton);
         window = waitForWindow(desk, entryTitle);
