@@ -85,6 +85,16 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = patience)
     return true;
 }
 
+// Whether the process still runs. QProcess learns of a start and of an end in
+// the event loop, and a test whose every wait held at its first look has run
+// none (a loaded machine makes that likely), so the state is brought up to
+// date first.
+bool stillRunning(QProcess* process)
+{
+    process->waitForFinished(0);
+    return process->state() == QProcess::Running;
+}
+
 // xdotool matches titles with POSIX extended regular expressions.
 QString exactly(const QString& title)
 {
@@ -531,7 +541,7 @@ void TestWholeProgram::paymentAtAnAcceptancePoint()
     waitUntil([&] { return calls().size() >= expected.size(); });
     QCOMPARE(calls(), expected);
     QVERIFY2(visibleWindowsOf(desk) == QList<qulonglong>{entry}, "after the payment only the entry window is open");
-    QCOMPARE(desk->state(), QProcess::Running);
+    QVERIFY2(stillRunning(desk), "the desk ended");
 }
 
 // A second start while the desk runs ends at once, shows nothing, and the
@@ -601,7 +611,7 @@ void TestWholeProgram::secondStartActivatesTheRunningDesk()
     QVERIFY2(waitUntil([&] { return isAbove(main, cover); }), "the main window did not come to the front");
     QVERIFY2(waitUntil([&] { return focusWindow() == main; }),
              qPrintable(QStringLiteral("the main window did not take the focus; it is at window %1").arg(focusWindow())));
-    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY2(stillRunning(first), "the running desk ended");
     QCOMPARE(calls(), QStringList{QStringLiteral("SetTabletmode(0)")}); // the second start never reached the library
 }
 
