@@ -75,6 +75,16 @@ bool localeInstalled(const QString& name)
     return true;
 }
 
+// Whether the process still runs. QProcess learns of a start and of an end in
+// the event loop, and a test whose every wait held at its first look has run
+// none (a loaded machine makes that likely), so the state is brought up to
+// date first.
+bool stillRunning(QProcess* process)
+{
+    process->waitForFinished(0);
+    return process->state() == QProcess::Running;
+}
+
 // xdotool matches titles with POSIX extended regular expressions.
 QString exactly(const QString& title)
 {
@@ -249,6 +259,16 @@ QProcessEnvironment TestWholeProgram::toolEnvironment() const
 
 // Moves the running test to an X server of its own under the window manager
 // openbox (cleanup() moves back); an error text when that fails.
+//
+// Openbox claims the screen (_NET_SUPPORTING_WM_CHECK on the root window) at
+// the very start, then reads its configuration, theme and fonts, takes over
+// the windows already there, and only then runs its event loop. A window
+// mapped in between may never be managed: openbox reads the map request off
+// the connection into a queue of its own, which its event loop looks at only
+// when a further event arrives, so the window stays unmapped. The desk maps
+// its main window before it reads the font configuration, so on a busy
+// machine it can get there first. Hence the test waits for openbox's start-up
+// command, which runs just before the event loop and leaves a file behind.
 QString TestWholeProgram::useWindowManager()
 {
     m_wmServer = std::make_unique<XServer>(screenSize, patience);
@@ -258,13 +278,13 @@ QString TestWholeProgram::useWindowManager()
     m_watch.add(m_wmServer->process());
     QProcessEnvironment env = toolEnvironment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_runtime->path()); // its log
-    start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
-    // Ready once it announces itself on the root window.
-    if (!waitUntil([&] {
-            return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id"));
-        }))
-        return m_watch.failure(QStringLiteral("openbox did not take the screen"));
+    const QString ready = m_runtime->filePath(QStringLiteral("openbox-ready"));
+    QString quoted = ready; // for openbox's shell-like parsing of the command
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    start(QStringLiteral("openbox"),
+          {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch '%1'").arg(quoted)}, env);
+    if (!waitUntil([&] { return QFile::exists(ready); }))
+        return m_watch.failure(QStringLiteral("openbox did not finish its start"));
     return {};
 }
 
@@ -319,6 +339,8 @@ qulonglong TestWholeProgram::waitForWindow(const QProcess* process, const QStrin
                                   QStringLiteral("--name"), exactly(title)});
         return !windows.isEmpty();
     });
+    if (windows.size() > 1)
+        qWarning("%d visible windows are called %s", int(windows.size()), qPrintable(title));
     return windows.size() == 1 ? windows.first() : 0;
 }
 
@@ -524,7 +546,7 @@ void TestWholeProgram::paymentAtAnAcceptancePoint()
     waitUntil([&] { return calls().size() >= expected.size(); });
     QCOMPARE(calls(), expected);
     QVERIFY2(visibleWindowsOf(desk) == QList<qulonglong>{entry}, "after the payment only the entry window is open");
-    QCOMPARE(desk->state(), QProcess::Running);
+    QVERIFY2(stillRunning(desk), "the desk ended");
 }
 
 // A second start while the desk runs ends at once, shows nothing, and the
@@ -594,7 +616,7 @@ void TestWholeProgram::secondStartActivatesTheRunningDesk()
     QVERIFY2(waitUntil([&] { return isAbove(main, cover); }), "the main window did not come to the front");
     QVERIFY2(waitUntil([&] { return focusWindow() == main; }),
              qPrintable(QStringLiteral("the main window did not take the focus; it is at window %1").arg(focusWindow())));
-    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY2(stillRunning(first), "the running desk ended");
     QCOMPARE(calls(), QStringList{QStringLiteral("SetTabletmode(0)")}); // the second start never reached the library
 }
 
@@ -653,7 +675,8 @@ void TestWholeProgram::secondStartRestoresAMinimisedWindow()
 
     QProcess* desk = startDesk();
     qulonglong window = waitForWindow(desk, mainTitle);
-    QVERIFY2(window && waitUntilPlaced(window), "the main window did not appear");
+    QVERIFY2(window, "the main window did not appear");
+    QVERIFY2(waitUntilPlaced(window), "the main window did not come to rest");
     if (anmelden) {
         click(window, anmeldenButton);
         window = waitForWindow(desk, entryTitle);
