@@ -37,6 +37,11 @@ struct WriteFailure {
     failWith(errno);
 }
 
+// A failure once the new content has taken the file's name.
+struct WrittenAfterRename {
+    int errnum;
+};
+
 // Whether `name` still names the open file described by `info`.
 bool namesFile(const QByteArray& name, const struct stat& info)
 {
@@ -184,6 +189,15 @@ void keepPermissions(int fd, const QByteArray& target)
 
 enum class Publish { Replace, CreateOnly };
 
+// Whether the temporary file has a second name: on NFS a link whose reply
+// was lost is sent again and answers EEXIST although the first one made the
+// link.
+bool linkedTwice(const QByteArray& tempName)
+{
+    struct stat info {};
+    return ::lstat(tempName.constData(), &info) == 0 && info.st_nlink == 2;
+}
+
 // Gives the temporary file the target's name. CreateOnly never replaces a
 // file and returns false when the name is taken: the kernel's rename without
 // replacing; where the file system lacks it (NFS, SMB), a hard link, which
@@ -202,7 +216,7 @@ bool publish(const QByteArray& tempName, const QByteArray& target, Publish how)
         return false;
     if (!operationUnsupported(errno))
         fail();
-    if (::link(tempName.constData(), target.constData()) == 0) {
+    if (::link(tempName.constData(), target.constData()) == 0 || (errno == EEXIST && linkedTwice(tempName))) {
         ::unlink(tempName.constData());
         return true;
     }
@@ -237,13 +251,19 @@ bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publ
         ::close(fd);
         throw;
     }
-    if (published)
-        tempName.clear();
-    if (!closeWritten(fd))
-        fail();
-    if (published && !syncFolderOf(targetPath))   // the rename itself made durable
-        fail();
-    return published;
+    if (!published) {
+        if (!closeWritten(fd))
+            fail();
+        return false;
+    }
+    tempName.clear();
+    // From here the new content is in place, whatever fails.
+    int errnum = closeWritten(fd) ? 0 : errno;
+    if (!syncFolderOf(targetPath) && errnum == 0)   // the rename itself made durable
+        errnum = errno;
+    if (errnum != 0)
+        throw WrittenAfterRename{errnum};
+    return true;
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data, Publish how)
@@ -257,6 +277,8 @@ bool writeAtomically(const QString& path, const QByteArray& data, Publish how)
         return writeThroughTemporaryFile(path, data, how, tempName);
     } catch (const WriteFailure& failure) {
         throwWriteError(path, failure.errnum);
+    } catch (const WrittenAfterRename& failure) {
+        throw WrittenButNotDurable(writeErrorText(path, failure.errnum));
     }
 }
 

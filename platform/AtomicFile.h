@@ -1,10 +1,20 @@
 #pragma once
 
+#include "platform/DeskError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace platform {
+
+// A write that failed after its new content took the file's name: the close
+// of the new file or the sync of its folder failed. The new content is in
+// place and reads back, but may not survive a power loss.
+class WrittenButNotDurable : public DeskError {
+public:
+    using DeskError::DeskError;
+};
 
 // Replaces the file at `path` with `data`, or creates it. The data goes to a
 // temporary file in the same folder, is flushed to disk and then renamed over
@@ -17,10 +27,11 @@ namespace platform {
 // regular file. Temporary files that earlier writes of this file left behind
 // when they were killed are removed at its first write in a run.
 //
-// Any failure, a failed sync or close included, removes the temporary file
-// and raises DeskError "Die Datei <path> kann nicht geschrieben werden:
-// <reason>"; the old file is untouched unless only the sync of its folder
-// failed after the rename.
+// Any failure, a failed sync or close included, raises DeskError "Die Datei
+// <path> kann nicht geschrieben werden: <reason>". Before the rename the
+// temporary file is removed and the old file stays untouched; a failure after
+// it (the close of the new file, the sync of its folder) raises
+// WrittenButNotDurable, the new content being in place.
 void writeFileAtomically(const QString& path, const QByteArray& data);
 
 // As writeFileAtomically for a file that was missing when the caller looked:

@@ -28,10 +28,14 @@ namespace {
 
 } // namespace
 
+QString writeErrorText(const QString& path, int errnum)
+{
+    return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, fileErrorReason(errnum));
+}
+
 void throwWriteError(const QString& path, int errnum)
 {
-    throw DeskError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                        .arg(path, fileErrorReason(errnum)));
+    throw DeskError(writeErrorText(path, errnum));
 }
 
 QString fileErrorReason(int errnum)

@@ -38,7 +38,9 @@ inline constexpr int notARegularFile = 0x10000;
 // A short German reason for an errno value of a file operation.
 QString fileErrorReason(int errnum);
 
-// Raises DeskError "Die Datei <path> kann nicht geschrieben werden: <reason>".
+// "Die Datei <path> kann nicht geschrieben werden: <reason>", and that text
+// raised as DeskError.
+QString writeErrorText(const QString& path, int errnum);
 [[noreturn]] void throwWriteError(const QString& path, int errnum);
 
 // Writes all of `data` to the open file `fd`, also after short writes;

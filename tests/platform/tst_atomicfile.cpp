@@ -285,25 +285,29 @@ Q_DECLARE_METATYPE(faults::Fault)
 
 // After a failed sync the data may be gone from the cache without ever
 // reaching the disk, and a failed close may report a lost write: each fails
-// the write, which then leaves no temporary file behind.
+// the write, which then leaves no temporary file behind. A failure after the
+// rename says that the new content is in place.
 void TestAtomicFile::failedSyncOrCloseFailsTheWrite_data()
 {
     using faults::Call;
     QTest::addColumn<QString>("how");   // replace, create or append
     QTest::addColumn<faults::Fault>("fault");
     QTest::addColumn<QByteArray>("after");   // the file afterwards
+    QTest::addColumn<bool>("inPlace");       // raised as WrittenButNotDurable
 
     const QByteArray file("Transaktion vom");
-    QTest::newRow("replace: the file's sync") << "replace" << faults::Fault{Call::Fsync, file, EIO} << QByteArray("alt");
+    QTest::newRow("replace: the file's sync") << "replace" << faults::Fault{Call::Fsync, file, EIO} << QByteArray("alt")
+                                              << false;
     QTest::newRow("replace: the close, after the rename") << "replace" << faults::Fault{Call::Close, file, EIO}
-                                                          << QByteArray("neu");
+                                                          << QByteArray("neu") << true;
     QTest::newRow("replace: the folder's sync, after the rename")
-        << "replace" << faults::Fault{Call::Fsync, "/ordner\n", EIO} << QByteArray("neu");
+        << "replace" << faults::Fault{Call::Fsync, "/ordner\n", EIO} << QByteArray("neu") << true;
     QTest::newRow("create: the folder's sync") << "create" << faults::Fault{Call::Fsync, "/ordner\n", EIO}
-                                               << QByteArray("neu");
+                                               << QByteArray("neu") << true;
     QTest::newRow("append: the data's sync") << "append" << faults::Fault{Call::Fdatasync, file, EIO}
-                                             << QByteArray("alt");
-    QTest::newRow("append: the close") << "append" << faults::Fault{Call::Close, file, EIO} << QByteArray("altneu");
+                                             << QByteArray("alt") << false;
+    QTest::newRow("append: the close") << "append" << faults::Fault{Call::Close, file, EIO} << QByteArray("altneu")
+                                       << false;
 }
 
 void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
@@ -311,6 +315,7 @@ void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
     QFETCH(QString, how);
     QFETCH(faults::Fault, fault);
     QFETCH(QByteArray, after);
+    QFETCH(bool, inPlace);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
     const QString path = dir.filePath(QStringLiteral("ordner/Transaktion vom 17-09-2018.txt"));
@@ -330,6 +335,7 @@ void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
     } catch (const DeskError& e) {
         QCOMPARE(e.message(),
                  QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Ein- oder Ausgabefehler des Datenträgers").arg(path));
+        QCOMPARE(dynamic_cast<const platform::WrittenButNotDurable*>(&e) != nullptr, inPlace);
     }
     QCOMPARE(readBytes(path), after);
     QCOMPARE(hiddenAndPlainFiles(dir.filePath(QStringLiteral("ordner"))), QStringList { QFileInfo(path).fileName() });
@@ -402,17 +408,20 @@ void TestAtomicFile::createNeverReplacesAFileMadeMeanwhile_data()
 {
     QTest::addColumn<int>("missingCalls");   // 0: none, 1: rename without replacing, 2: that and hard links
     QTest::addColumn<bool>("madeMeanwhile");
+    QTest::addColumn<bool>("lostReply");     // the link is made, but answers EEXIST, as a resent NFS call does
     for (const int missing : { 0, 1, 2 }) {
         const char* names[] = { "", ", without rename without replacing", ", without it and hard links" };
-        QTest::addRow("free name%s", names[missing]) << missing << false;
-        QTest::addRow("file made meanwhile%s", names[missing]) << missing << true;
+        QTest::addRow("free name%s", names[missing]) << missing << false << false;
+        QTest::addRow("file made meanwhile%s", names[missing]) << missing << true << false;
     }
+    QTest::newRow("a link made whose answer was lost") << 1 << false << true;
 }
 
 void TestAtomicFile::createNeverReplacesAFileMadeMeanwhile()
 {
     QFETCH(int, missingCalls);
     QFETCH(bool, madeMeanwhile);
+    QFETCH(bool, lostReply);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("diridavuzeru.ini"));
     const faults::Scope scope;
@@ -422,7 +431,14 @@ void TestAtomicFile::createNeverReplacesAFileMadeMeanwhile()
             writeBytes(path, "von anderer Seite");
     };
     faults::add({ faults::Call::Rename, "/diridavuzeru.ini\n", missingCalls >= 1 ? EINVAL : 0, 0, 1, otherWriter });
-    if (missingCalls >= 1)
+    const auto linkThenLoseTheReply = [&] {
+        const QStringList temporary = QDir(dir.path()).entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporary.size(), 1);
+        QCOMPARE(::link(QFile::encodeName(dir.filePath(temporary.first())).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    if (lostReply)
+        faults::add({ faults::Call::Link, "/diridavuzeru.ini\n", EEXIST, 0, 1, linkThenLoseTheReply });
+    else if (missingCalls >= 1)
         faults::add({ faults::Call::Link, "/diridavuzeru.ini\n", missingCalls >= 2 ? EPERM : 0 });
 
     QCOMPARE(platform::createFileAtomically(path, "neu"), !madeMeanwhile);
