@@ -1,14 +1,12 @@
 #include "platform/FileAccess.h"
 
 #include "platform/DeskError.h"
+#include "platform/WaitCursor.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cerrno>
@@ -228,10 +226,6 @@ constexpr int lockPatienceMs = 10000;
     throw DeskError(QStringLiteral("Die Datei %1 kann nicht gesperrt werden: %2").arg(path, fileErrorReason(errnum)));
 }
 
-} // namespace
-
-namespace {
-
 // Opens the lock file, for writing where the user may, else for reading;
 // makes it when missing. -1 with errno set.
 int openLockFile(const QByteArray& name)
@@ -252,29 +246,6 @@ int openLockFile(const QByteArray& name)
         // removed between the two looks: made again
     }
 }
-
-// The wait cursor while a desk waits for another one; nothing without a
-// window system.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_shown = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown = false;
-};
 
 } // namespace
 
