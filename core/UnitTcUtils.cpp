@@ -109,8 +109,7 @@ void Initialisierung()
     try {
         const QByteArray bytes = platform::readWholeFile(transaktionFileDatei);
         *transaktionFile = platform::TextList::fromBytes(bytes);
-        if (transaktionFile->toBytes() == bytes)
-            transaktionFileBytes = bytes;
+        transaktionFileBytes = bytes;
     } catch (...) {
         // A missing or unreadable day file starts the day with an empty list.
     }

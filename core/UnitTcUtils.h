@@ -27,9 +27,8 @@ extern QString transaktionsPfad;
 extern std::unique_ptr<platform::TextList> transaktionFile;
 // The day file that transaktionFile holds the lines of.
 extern QString transaktionFileDatei;
-// That file's bytes while the list is exactly that file, as loaded at start
-// or last written from it (the list written out gives these bytes); empty
-// when the file holds more or other than the list.
+// That file's bytes as loaded at start or last written, of which the list
+// holds the lines; empty when the file could not be read at start.
 extern std::optional<QByteArray> transaktionFileBytes;
 
 // The settings file's section and keys.

@@ -22,74 +22,67 @@ nachtragsliste::Zeilen& ausstehend()
     return zeilen;
 }
 
-QByteArray zeilenBytes(const QStringList& zeilen, TextEncoding encoding)
-{
-    QString text;
-    for (const QString& z : zeilen)
-        text += z + QLatin1String("\r\n");
-    return TextList::encode(text, encoding);
-}
-
-// A line as a reader gets it back from its bytes in `encoding`.
-QString wieGespeichert(const QString& zeile, TextEncoding encoding)
-{
-    return TextList::decode(TextList::encode(zeile, encoding), encoding);
-}
-
-QStringList wieGespeichert(const QStringList& zeilen, TextEncoding encoding)
-{
-    QStringList gespeichert;
-    for (const QString& z : zeilen)
-        gespeichert << wieGespeichert(z, encoding);
-    return gespeichert;
-}
-
-// New lines begin a line of their own, also after a last line without its
-// line break or a code unit cut in half.
-void zeilenendeSichern(QByteArray& bytes, TextEncoding encoding)
-{
-    if (bytes.size() <= TextList::bom(encoding).size())
-        return;
-    const qsizetype einheit = TextList::unitSize(encoding);
-    if (bytes.size() % einheit != 0)
-        bytes.append('\0');
-    const QString letztes = TextList::decode(QByteArrayView(bytes).last(einheit), encoding);
-    if (letztes != QLatin1String("\n") && letztes != QLatin1String("\r"))
-        bytes += TextList::encode(QStringLiteral("\r\n"), encoding);
-}
-
 // How a day file stands before new lines go to it.
 enum class Stand {
-    Neu,      // no file yet: it is started in the list's encoding
-    Liste,    // the file lost or changed lines of the list it was written
-              // from (by hand): it is written from the list again
-    Weiter,   // otherwise: its bytes stay and the new lines follow them
+    Neu,            // no file yet: it is started in the list's encoding
+    Anhaengen,      // its bytes stay and the new lines follow them
+    Neuschreiben,   // it lost lines of the list it was written from (by
+                    // hand): it is written again with them
 };
 
 struct Grundlage {
     Stand stand;
-    QByteArray bytes;        // what goes in front of the new lines
+    QByteArray bytes;        // the file as read; empty when new
+    QStringList zeilen;      // the lines that go in front of the new ones
     TextEncoding encoding;   // of the new lines
-    bool warListe;           // the file was exactly the list
 };
+
+// The file's lines and, where lines of the list are missing from them, those
+// too, each after the line that comes before it in the list. No line of the
+// file is dropped or moved: lines that the list lacks may be another desk's
+// payments, and a line changed by hand cannot be told from one.
+QStringList zusammenfuehren(const QStringList& liste, const QStringList& datei)
+{
+    QHash<QString, QList<qsizetype>> stellen;   // each line's places in the file
+    for (qsizetype i = 0; i < datei.size(); ++i)
+        stellen[datei[i]] << i;
+    QHash<QString, qsizetype> vergeben;
+    QList<QStringList> danach(datei.size() + 1);   // [i + 1]: missing lines after the file's line i
+    qsizetype anker = -1;
+    for (const QString& z : liste) {
+        const QList<qsizetype> orte = stellen.value(z);
+        qsizetype& n = vergeben[z];
+        if (n < orte.size())
+            anker = orte[n++];
+        else
+            danach[anker + 1] << z;
+    }
+    QStringList zeilen = danach[0];
+    for (qsizetype i = 0; i < datei.size(); ++i)
+        zeilen << datei[i] << danach[i + 1];
+    return zeilen;
+}
 
 // Looks at the day file: only a file that the system says does not exist
 // counts as missing, and one that cannot be read raises, so that it is
-// never replaced unread. Lines that other desks added after the list's are
-// kept.
+// never replaced unread.
 Grundlage grundlage(const QString& datei)
 {
     const TextEncoding listenKodierung = transaktionFile->encoding;
     std::optional<QByteArray> bytes = platform::readFileIfPresent(datei);
     if (!bytes)
-        return {Stand::Neu, TextList::bom(listenKodierung), listenKodierung, false};
+        return {Stand::Neu, {}, {}, listenKodierung};
+    const TextEncoding encoding = TextList::appendEncoding(*bytes, listenKodierung);
     const bool listeGehoertDazu = datei == transaktionFileDatei && transaktionFileBytes;
-    if (listeGehoertDazu && !bytes->startsWith(*transaktionFileBytes))
-        return {Stand::Liste, *transaktionFileBytes, listenKodierung, false};
-    const TextEncoding encoding = TextList::encodingOf(*bytes);
-    const bool warListe = listeGehoertDazu && *bytes == *transaktionFileBytes;
-    zeilenendeSichern(*bytes, encoding);
-    return {Stand::Weiter, *bytes, encoding, warListe};
+    if (listeGehoertDazu && *bytes == *transaktionFileBytes)
+        return {Stand::Anhaengen, *bytes, transaktionFile->lines, encoding};
+    const QStringList dateiZeilen = TextList::fromBytes(*bytes).lines;
+    if (listeGehoertDazu && !bytes->startsWith(*transaktionFileBytes)) {
+        const QStringList zeilen = zusammenfuehren(transaktionFile->lines, dateiZeilen);
+        if (zeilen.size() != dateiZeilen.size())
+            return {Stand::Neuschreiben, *bytes, zeilen, encoding};
+    }
+    return {Stand::Anhaengen, *bytes, dateiZeilen, encoding};
 }
 
 // Drops the kept lines that the file already holds, counting repeats: a
@@ -99,11 +92,11 @@ QStringList nochNichtGespeichert(const QStringList& zeilen, const Grundlage& bas
     if (zeilen.isEmpty())
         return {};
     QHash<QString, int> vorhanden;
-    for (const QString& z : TextList::fromBytes(basis.bytes).lines)
+    for (const QString& z : basis.zeilen)
         ++vorhanden[z];
     QStringList offen;
     for (const QString& z : zeilen) {
-        int& anzahl = vorhanden[wieGespeichert(z, basis.encoding)];
+        int& anzahl = vorhanden[TextList::asStored(z, basis.encoding)];
         if (anzahl > 0)
             --anzahl;
         else
@@ -112,38 +105,64 @@ QStringList nochNichtGespeichert(const QStringList& zeilen, const Grundlage& bas
     return offen;
 }
 
-// Writes the file; false when it was missing and has been made meanwhile.
-bool schreiben(const QString& datei, const Grundlage& basis, const QByteArray& neueBytes)
+// A new day file is durable only together with the folders above it, made
+// at start: their entries are synced again, so that a sync that failed then
+// fails this write.
+void ordnerSichern(const QString& datei)
 {
-    const QByteArray bytes = basis.bytes + neueBytes;
+    const QString tagesOrdner = QFileInfo(datei).path();
+    if (!platform::syncFolderOf(tagesOrdner) || !platform::syncFolderOf(QFileInfo(tagesOrdner).path()))
+        platform::throwWriteError(datei, errno);
+}
+
+// Writes the file whole from the lines; false when it was changed meanwhile.
+bool neuSchreiben(const QString& datei, const Grundlage& basis, const QStringList& neue, QByteArray& geschrieben)
+{
+    geschrieben = TextList{basis.zeilen + neue, basis.encoding}.toBytes();
+    return platform::replaceFileIfUnchanged(datei, basis.bytes, geschrieben);
+}
+
+// Writes the new lines to the file; false when the file was made or changed
+// meanwhile. `geschrieben` takes the file's bytes as written.
+bool schreiben(const QString& datei, const Grundlage& basis, const QStringList& neue, bool gesperrt,
+               QByteArray& geschrieben)
+{
     switch (basis.stand) {
     case Stand::Neu:
-        return platform::createFileAtomically(datei, bytes);
-    case Stand::Liste:
-        platform::writeFileAtomically(datei, bytes);
+        geschrieben = TextList{neue, basis.encoding}.toBytes();
+        if (!platform::createFileAtomically(datei, geschrieben))
+            return false;
+        ordnerSichern(datei);
         return true;
-    case Stand::Weiter:
-        if (!platform::appendInPlace(datei, basis.bytes, neueBytes))
-            platform::writeFileAtomically(datei, bytes);
-        return true;
+    case Stand::Neuschreiben:
+        return neuSchreiben(datei, basis, neue, geschrieben);
+    case Stand::Anhaengen:
+        break;
     }
-    return true;
+    const std::optional<QByteArray> anhang = TextList::appendix(basis.bytes, neue, basis.encoding);
+    if (!anhang)   // no bytes after the file's own keep its lines as they are
+        return neuSchreiben(datei, basis, neue, geschrieben);
+    geschrieben = basis.bytes + *anhang;
+    // Without the lock another desk may write at the same time: only an
+    // append at the file's end never loses its lines.
+    const auto seiten = gesperrt ? platform::PageRule::WithinLastPage : platform::PageRule::AcrossPages;
+    switch (platform::appendInPlace(datei, basis.bytes, *anhang, seiten)) {
+    case platform::Appended::Done:
+        return true;
+    case platform::Appended::Changed:
+        return false;
+    case platform::Appended::NotInPlace:
+        break;
+    }
+    return platform::replaceFileIfUnchanged(datei, basis.bytes, geschrieben);
 }
 
 // The list takes the lines of the file just written, as a reader gets them.
-void listeNachfuehren(const QString& datei, const Grundlage& basis, const QStringList& neue, const QByteArray& bytes)
+void listeNachfuehren(const QString& datei, const Grundlage& basis, const QStringList& neue,
+                      const QByteArray& geschrieben)
 {
-    if (basis.stand == Stand::Neu)
-        transaktionFile->lines.clear();
-    if (basis.stand == Stand::Weiter && !basis.warListe) {
-        transaktionFile->lines = TextList::fromBytes(bytes).lines;
-        transaktionFileBytes.reset();
-        if (transaktionFile->toBytes() == bytes)
-            transaktionFileBytes = bytes;
-    } else {
-        transaktionFile->lines += wieGespeichert(neue, basis.encoding);
-        transaktionFileBytes = bytes;
-    }
+    transaktionFile->lines = basis.zeilen + TextList::asStored(neue, basis.encoding);
+    transaktionFileBytes = geschrieben;
     transaktionFileDatei = datei;
 }
 
@@ -163,18 +182,17 @@ void tagesdateiSchreiben(const QString& datei, const QStringList& neue, bool lis
     const QStringList gemerkt = ausstehend().value(datei);
     Grundlage basis;
     QStringList zeilen;
-    QByteArray neueBytes;
+    QByteArray geschrieben;
     {
         const platform::FileLock sperre(sperrDatei(datei));
         do {
             basis = grundlage(datei);
             zeilen = nochNichtGespeichert(gemerkt, basis) + neue;
-            neueBytes = zeilenBytes(zeilen, basis.encoding);
-        } while (!schreiben(datei, basis, neueBytes));
+        } while (!schreiben(datei, basis, zeilen, sperre.held(), geschrieben));
     }
     ausstehend().remove(datei);
     if (listeNehmen || datei == transaktionFileDatei)
-        listeNachfuehren(datei, basis, zeilen, basis.bytes + neueBytes);
+        listeNachfuehren(datei, basis, zeilen, geschrieben);
     if (!gemerkt.isEmpty()) {
         try {
             nachtragsliste::streichen(datei, gemerkt);

@@ -12,14 +12,17 @@
 //
 // The file is read, compared and written under a lock that every desk
 // honours, also desks on other computers sharing the folder. Its bytes stay
-// and the new line follows them, in the file's own encoding: lines that
-// another desk added, or that the list does not know (unreadable at start, a
-// NUL or bytes foreign to its encoding, a clock set back), are kept. Only
-// where the file lost or changed lines of the list it was last written from
-// (by hand) is it written from the list and the new line again. A file that
-// does not exist is started in the list's encoding; one that cannot be read
-// is never taken for missing. The line is appended in place where that is
-// safe, else the file is replaced whole and atomically.
+// and the new line follows them, in the file's own encoding, so that a
+// reader sees the file's lines unchanged and the new one last: lines that
+// another desk added, or that the list does not know (unreadable at start,
+// bytes foreign to its encoding, a clock set back), are kept. Where the
+// file lost lines of the list it was last written from (by hand), it is
+// written again with them, each in its place, and every line it holds
+// stays. A file that does not exist is started in the list's encoding; one
+// that cannot be read is never taken for missing. The line is appended in
+// place where that is safe, else the file is replaced whole and atomically,
+// only while it still holds what was read. Where no lock can be had, lines
+// are only ever appended at the file's end as it is at that moment.
 //
 // A line whose write fails is kept on disk (nachtragsliste) and written with
 // the next successful write or at the next start, unless its file holds it by

@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <optional>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -187,6 +189,63 @@ void keepPermissions(int fd, const QByteArray& target)
         fail();
 }
 
+// Whether the open file `fd` holds exactly `bytes`, compared without
+// decoding; nothing, with errno set, when it cannot be read.
+std::optional<bool> holdsExactly(int fd, const QByteArray& bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    if (!S_ISREG(info.st_mode) || info.st_size != bytes.size())
+        return false;
+    char chunk[65536];
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::pread(fd, chunk, size_t(std::min<qsizetype>(sizeof chunk, bytes.size() - at)), at);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0 || std::memcmp(chunk, bytes.constData() + at, size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// Whether the file at `target` holds exactly `bytes`; raises when it cannot
+// be read.
+bool stillHolds(const QByteArray& target, const QByteArray& bytes)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return false;
+    if (fd < 0)
+        fail();
+    const std::optional<bool> holds = holdsExactly(fd, bytes);
+    const int errnum = errno;
+    ::close(fd);
+    if (!holds)
+        failWith(errnum);
+    return *holds;
+}
+
+bool fitsInLastPage(qsizetype fileSize, qsizetype dataSize)
+{
+    static const qsizetype page = ::sysconf(_SC_PAGESIZE);
+    return fileSize % page + dataSize <= page;
+}
+
+// Cuts off the `done` bytes that a failed append wrote, where nothing
+// follows them: bytes that another writer appended after them stay, and so
+// do these (their reader finds them held already).
+void undoAppend(int fd, qsizetype done)
+{
+    if (done == 0)
+        return;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);   // after our bytes, with O_APPEND
+    struct stat info {};
+    if (end >= done && ::fstat(fd, &info) == 0 && info.st_size == end && ::ftruncate(fd, end - done) == 0)
+        ::fdatasync(fd);
+}
+
 enum class Publish { Replace, CreateOnly };
 
 // Whether the temporary file has a second name: on NFS a link whose reply
@@ -232,8 +291,10 @@ bool publish(const QByteArray& tempName, const QByteArray& target, Publish how)
     return publish(tempName, target, Publish::Replace);
 }
 
-// False when `how` is CreateOnly and a file stands at the name.
-bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publish how, QByteArray& tempName)
+// False when `how` is CreateOnly and a file stands at the name, or when the
+// file no longer holds `expected` right before the rename.
+bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publish how,
+                               const std::optional<QByteArray>& expected, QByteArray& tempName)
 {
     const QString targetPath = writeTarget(path);
     removeLeftoversOnce(targetPath);
@@ -246,7 +307,7 @@ bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publ
         if (!writeAll(fd, data) || ::fsync(fd) != 0)
             fail();
         // Renamed while still locked, so that no clean-up takes it for abandoned.
-        published = publish(tempName, target, how);
+        published = (!expected || stillHolds(target, *expected)) && publish(tempName, target, how);
     } catch (const WriteFailure&) {
         ::close(fd);
         throw;
@@ -266,7 +327,8 @@ bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publ
     return true;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& data, Publish how)
+bool writeAtomically(const QString& path, const QByteArray& data, Publish how,
+                     const std::optional<QByteArray>& expected = std::nullopt)
 {
     QByteArray tempName;
     const auto removeTemporaryFile = qScopeGuard([&] {
@@ -274,7 +336,7 @@ bool writeAtomically(const QString& path, const QByteArray& data, Publish how)
             ::unlink(tempName.constData());
     });
     try {
-        return writeThroughTemporaryFile(path, data, how, tempName);
+        return writeThroughTemporaryFile(path, data, how, expected, tempName);
     } catch (const WriteFailure& failure) {
         throwWriteError(path, failure.errnum);
     } catch (const WrittenAfterRename& failure) {
@@ -294,53 +356,37 @@ bool createFileAtomically(const QString& path, const QByteArray& data)
     return writeAtomically(path, data, Publish::CreateOnly);
 }
 
-namespace {
-
-// Whether the open file `fd` holds exactly `bytes`, compared without decoding.
-bool holdsExactly(int fd, const QByteArray& bytes)
+bool replaceFileIfUnchanged(const QString& path, const QByteArray& expected, const QByteArray& data)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != bytes.size())
-        return false;
-    char chunk[65536];
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t n = ::pread(fd, chunk, size_t(std::min<qsizetype>(sizeof chunk, bytes.size() - at)), at);
-        if (n <= 0 || std::memcmp(chunk, bytes.constData() + at, size_t(n)) != 0)
-            return false;
-        at += n;
-    }
-    return true;
+    return writeAtomically(path, data, Publish::Replace, expected);
 }
 
-bool fitsInLastPage(qsizetype fileSize, qsizetype dataSize)
-{
-    static const qsizetype page = ::sysconf(_SC_PAGESIZE);
-    return fileSize % page + dataSize <= page;
-}
 
-} // namespace
-
-bool appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data)
+Appended appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data, PageRule pages)
 {
-    if (!fitsInLastPage(current.size(), data.size()))
-        return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (pages == PageRule::WithinLastPage && !fitsInLastPage(current.size(), data.size()))
+        return Appended::NotInPlace;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    if (!holdsExactly(fd, current)) {
+        return Appended::NotInPlace;
+    const std::optional<bool> holds = holdsExactly(fd, current);
+    if (!holds || !*holds) {
+        const int errnum = errno;
         ::close(fd);
-        return false;
+        if (!holds)
+            throwWriteError(path, errnum);
+        return Appended::Changed;
     }
-    const bool written = ::lseek(fd, current.size(), SEEK_SET) == current.size() && writeAll(fd, data)
-        && ::fdatasync(fd) == 0;
+    qsizetype done = 0;
+    const bool written = writeAll(fd, data, &done) && ::fdatasync(fd) == 0;
     int errnum = written ? 0 : errno;
-    if (!written && ::ftruncate(fd, current.size()) == 0)
-        ::fdatasync(fd);
+    if (!written)
+        undoAppend(fd, done);
     if (!closeWritten(fd) && errnum == 0)
         errnum = errno;
     if (errnum != 0)
         throwWriteError(path, errnum);
-    return true;
+    return Appended::Done;
 }
 
 void removeLeftoverTemporaryFiles(const QString& folder, const QStringList& namePatterns)

@@ -41,16 +41,29 @@ void writeFileAtomically(const QString& path, const QByteArray& data);
 // moment between the last look and the rename is still replaced.)
 bool createFileAtomically(const QString& path, const QByteArray& data);
 
-// Appends `data` to the file at `path` in place, in one step that neither a
-// kill nor a full disk can leave half done, and returns true once the data is
-// on disk. The kernel writes what falls inside one page of a file at once, so
-// this is done only when the file holds exactly `current` and `data` fits in
-// what is left of its last page. Otherwise, and when the file cannot be opened
-// for it, nothing is written and it returns false: the caller replaces the
-// file instead. A failed write, sync or close is undone as far as it can be
-// and raises DeskError "Die Datei <path> kann nicht geschrieben werden:
-// <reason>".
-bool appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data);
+// As writeFileAtomically, but only while the file still holds exactly
+// `expected`, compared right before the rename: false, with nothing written,
+// when another writer changed it meanwhile. (Only a change between that
+// comparison and the rename goes unseen.)
+bool replaceFileIfUnchanged(const QString& path, const QByteArray& expected, const QByteArray& data);
+
+// Where an append in place may go. The kernel writes what falls inside one
+// page of a file at once, so that neither a kill nor a full disk can leave
+// such an append half done; an append across a page boundary can be cut.
+enum class PageRule { WithinLastPage, AcrossPages };
+enum class Appended { Done, Changed, NotInPlace };
+
+// Appends `data` to the file at `path` in place when the file holds exactly
+// `current` (Changed otherwise, nothing written), and returns Done once the
+// data is on disk. The data goes to the file's end as it is at the moment
+// of the write (O_APPEND), never to an offset read earlier, so that it never
+// lands on bytes that another writer appended meanwhile. NotInPlace, nothing
+// written, when `pages` asks for the last page and the data does not fit in
+// what is left of it, or the file cannot be opened for it: the caller
+// replaces the file instead. A failed write or sync is undone as far as it
+// can be and raises DeskError "Die Datei <path> kann nicht geschrieben
+// werden: <reason>", as does a failed close.
+Appended appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data, PageRule pages);
 
 // Removes the temporary files that killed writes left beside the files of
 // `folder` whose names match one of the wildcards `namePatterns`. A temporary

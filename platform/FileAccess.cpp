@@ -2,17 +2,22 @@
 
 #include "platform/DeskError.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,20 +160,20 @@ bool isMissing(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
-bool writeAll(int fd, const QByteArray& data)
+bool writeAll(int fd, const QByteArray& data, qsizetype* done)
 {
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
-        p += n;
-        left -= n;
+            break;
+        written += n;
+        if (done)
+            *done = written;
     }
-    return true;
+    return written == data.size();
 }
 
 bool closeWritten(int fd)
@@ -278,22 +283,80 @@ constexpr int lockPatienceMs = 10000;
 
 } // namespace
 
+namespace {
+
+// Opens the lock file, for writing where the user may, else for reading;
+// makes it when missing. -1 with errno set.
+int openLockFile(const QByteArray& name)
+{
+    for (;;) {
+        const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (made >= 0) {
+            (void)::fchmod(made, 0666);   // every desk that may write the folder takes it, whatever the umask
+            return made;
+        }
+        if (errno != EEXIST)
+            return -1;
+        int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        // removed between the two looks: made again
+    }
+}
+
+// The wait cursor while a desk waits for another one; nothing without a
+// window system.
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_shown = true;
+        }
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown = false;
+};
+
+} // namespace
+
 FileLock::FileLock(const QString& path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    m_fd = openLockFile(QFile::encodeName(path));
     if (m_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-        return;   // where this user may not make the lock, the guarded write itself decides
+        return;   // where this user can neither open nor make the lock, the guarded write itself decides
     if (m_fd < 0)
         throwLockError(path, errno);
     QDeadlineTimer deadline(lockPatienceMs);
-    while (!lockOpenFile(m_fd, F_WRLCK, false)) {
+    std::optional<WaitCursor> waitCursor;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         const int errnum = errno;
-        if (locksUnsupported(errnum))
-            return;
-        if ((errnum != EAGAIN && errnum != EACCES) || deadline.hasExpired()) {
+        if (errnum == EINTR)
+            continue;
+        if (locksUnsupported(errnum) || errnum == EBADF) {
+            // No lock to be had here (an NFS client locks only a file opened for writing).
             ::close(m_fd);
-            throwLockError(path, errnum == EACCES ? EAGAIN : errnum);
+            m_fd = -1;
+            return;
         }
+        if (errnum != EWOULDBLOCK || deadline.hasExpired()) {
+            ::close(m_fd);
+            m_fd = -1;
+            throwLockError(path, errnum == EWOULDBLOCK ? EAGAIN : errnum);
+        }
+        if (!waitCursor)
+            waitCursor.emplace();
         ::usleep(2000);
     }
 }

@@ -44,8 +44,9 @@ QString writeErrorText(const QString& path, int errnum);
 [[noreturn]] void throwWriteError(const QString& path, int errnum);
 
 // Writes all of `data` to the open file `fd`, also after short writes;
-// false with errno set when a write fails.
-bool writeAll(int fd, const QByteArray& data);
+// false with errno set when a write fails. `done`, when given, counts the
+// bytes written.
+bool writeAll(int fd, const QByteArray& data, qsizetype* done = nullptr);
 
 // Closes a file that was written; false with errno set when the close
 // reports that the data did not reach the file.
@@ -79,16 +80,23 @@ bool lockOpenFile(int fd, short type, bool wait);
 // An exclusive lock on the file at `path` (created when missing, never
 // removed), held for the life of the object, that every desk takes before it
 // reads, compares and writes the files it guards, also desks on other
-// computers sharing the folder. Waits a few seconds for another holder, then
-// raises DeskError "Die Datei <path> kann nicht gesperrt werden: <reason>".
-// On a file system without locks, and where the user may not make the lock
-// file, the lock is passed over.
+// computers sharing the folder. It is a flock lock, which a descriptor
+// opened for reading only can carry too, so that a lock file that another
+// user made is no reason to go without the lock; NFS and SMB clients (Linux
+// 5.5 on) send it to the server. A lock file made here can be opened for
+// writing by everyone, whatever the umask. Waits up to ten seconds for
+// another holder, with the wait cursor, then raises DeskError "Die Datei
+// <path> kann nicht gesperrt werden: <reason>". On a file system without
+// locks, and where the lock file can neither be opened nor made, the lock
+// is passed over: held() tells.
 class FileLock {
 public:
     explicit FileLock(const QString& path);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

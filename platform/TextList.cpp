@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -22,6 +24,15 @@ QString decodeUtf16(QByteArrayView bytes, ReadUnit readUnit)
     QString text(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = QChar(readUnit(bytes.data() + 2 * i));
+    return text;
+}
+
+// Every line followed by CR LF.
+QString withLineBreaks(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1String("\r\n");
     return text;
 }
 
@@ -141,10 +152,7 @@ void TextList::saveToFile(const QString& path) const
 
 QString TextList::text() const
 {
-    QString result;
-    for (const QString& line : lines)
-        result += line + QLatin1String("\r\n");
-    return result;
+    return withLineBreaks(lines);
 }
 
 QByteArray TextList::toBytes() const
@@ -212,14 +220,88 @@ TextEncoding TextList::encodingOf(const QByteArray& bytes)
     return encoding;
 }
 
+namespace {
+
+// A text as readers take it: zeros are no characters.
+QString withoutZeros(QString text)
+{
+    text.remove(QChar(u'\0'));
+    return text;
+}
+
+// Where the text after the last line break of `body` begins: the offset
+// after its last CR or LF code unit, 0 without one.
+qsizetype afterLastBreak(QByteArrayView body, TextEncoding encoding)
+{
+    if (TextList::unitSize(encoding) == 1)
+        return std::max(body.lastIndexOf('\n'), body.lastIndexOf('\r')) + 1;
+    for (qsizetype at = body.size() - body.size() % 2; at > 0; at -= 2) {
+        const char* unit = body.data() + at - 2;
+        const quint16 c = encoding == TextEncoding::Utf16LE ? qFromLittleEndian<quint16>(unit) : qFromBigEndian<quint16>(unit);
+        if (c == u'\n' || c == u'\r')
+            return at;
+    }
+    return 0;
+}
+
+} // namespace
+
+TextEncoding TextList::appendEncoding(const QByteArray& file, TextEncoding forEmpty)
+{
+    TextEncoding encoding = TextEncoding::Ansi;
+    if (findBomAmongNonZero(file, encoding) == 0 && file.count('\0') == file.size())
+        return forEmpty;   // no text and no BOM
+    return encoding;
+}
+
+std::optional<QByteArray> TextList::appendix(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty)
+{
+    TextEncoding encoding = TextEncoding::Ansi;
+    const qsizetype textStart = findBomAmongNonZero(file, encoding);
+    if (textStart == 0 && file.count('\0') == file.size()) {
+        const QByteArray bytes = fileBytes(withLineBreaks(lines), forEmpty);
+        if (fromBytes(file + bytes).lines != asStored(lines, forEmpty))
+            return std::nullopt;
+        return bytes;
+    }
+    // The lines up to the file's last line break stay as they are whatever
+    // follows; only its last line and what is added are read anew.
+    const QByteArrayView body = QByteArrayView(file).sliced(textStart);
+    const QByteArrayView lastLine = body.sliced(afterLastBreak(body, encoding));
+    const QString lastText = withoutZeros(decode(lastLine, encoding));
+    // A reader pairs the bytes after the BOM into units; a zero byte left
+    // over pairs with a zero into a character that readers drop.
+    QByteArray bytes(body.size() % unitSize(encoding), '\0');
+    if (!lastText.isEmpty())
+        bytes += encode(QStringLiteral("\r\n"), encoding);
+    bytes += encode(withLineBreaks(lines), encoding);
+    // Whatever the file's bytes are, what a reader makes of them with the
+    // new ones decides.
+    const QString lastTextAfter = withoutZeros(decode(lastLine.toByteArray() + bytes, encoding));
+    if (splitLines(lastTextAfter) != splitLines(lastText) + asStored(lines, encoding))
+        return std::nullopt;
+    return bytes;
+}
+
+QString TextList::asStored(const QString& line, TextEncoding encoding)
+{
+    return decode(encode(line, encoding), encoding);
+}
+
+QStringList TextList::asStored(const QStringList& lines, TextEncoding encoding)
+{
+    QStringList stored;
+    for (const QString& line : lines)
+        stored << asStored(line, encoding);
+    return stored;
+}
+
 TextList TextList::fromBytes(const QByteArray& bytes, TextEncoding withoutBom)
 {
     TextList list;
     list.encoding = withoutBom;
-    const QByteArrayView body = QByteArrayView(bytes).sliced(findBomAmongNonZero(bytes, list.encoding));
-    QString text = decode(body, list.encoding);
-    text.remove(QChar(u'\0'));
-    list.lines = splitLines(text);
+    const qsizetype textStart = findBomAmongNonZero(bytes, list.encoding);
+    list.lines = splitLines(withoutZeros(decode(QByteArrayView(bytes).sliced(textStart), list.encoding)));
     return list;
 }
 

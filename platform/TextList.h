@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 
 // Ansi is Windows-1252, written without a BOM; the others are written with
@@ -76,6 +78,25 @@ public:
     // The encoding named by the BOM that `bytes` begin with, zero bytes
     // passed over as fromBytes does; Ansi without one.
     static TextEncoding encodingOf(const QByteArray& bytes);
+
+    // The encoding in which lines are added to a file of `file`'s bytes: the
+    // one its BOM names, and `forEmpty` for a file that shows no text and has
+    // no BOM, else Windows-1252.
+    static TextEncoding appendEncoding(const QByteArray& file, TextEncoding forEmpty);
+
+    // The bytes that add `lines` at the end of a file of `file`'s bytes so
+    // that a reader sees the file's lines unchanged and then these lines, in
+    // appendEncoding: after a line break where the file's last character is
+    // none (zeros are no characters, readers drop them), aligned to the code
+    // units that a reader of UTF-16 pairs, and after the BOM of `forEmpty`
+    // where the file shows no text and has none. Nothing where no appended
+    // bytes can do that, such as half a UTF-16 code unit at the file's end,
+    // which would pair with the first new byte into a character.
+    static std::optional<QByteArray> appendix(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty);
+
+    // A line as a reader gets it back from its bytes in `encoding`.
+    static QString asStored(const QString& line, TextEncoding encoding);
+    static QStringList asStored(const QStringList& lines, TextEncoding encoding);
 
     // Reads the file form. A BOM selects the encoding, tested in the order
     // UTF-8 (EF BB BF), UTF-16LE (FF FE), UTF-16BE (FE FF), and is not part of

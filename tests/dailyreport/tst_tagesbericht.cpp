@@ -10,6 +10,7 @@
 #include "desk/unitRepBon.h"
 #include "platform/BitmapButton.h"
 #include "platform/MonthCalendar.h"
+#include "platform/TextList.h"
 
 #include "Faults.h"
 #include "PdfText.h"
@@ -122,6 +123,8 @@ private slots:
     void emptyDayFile();
     void lineFields_data();
     void lineFields();
+    void paymentsAfterAnOddDayFile_data();
+    void paymentsAfterAnOddDayFile();
     void amountNoNumber_data();
     void amountNoNumber();
     void noDayFile_data();
@@ -332,6 +335,64 @@ void TestTagesbericht::lineFields()
     QCOMPARE(bericht.memo(rechts).lines, right);
     for (const QString& printed : allTexts(bericht))
         QVERIFY(!printed.contains(QStringLiteral("geheim")) && !printed.contains(QStringLiteral("mehr")));
+}
+
+// Today's file as a power loss, another program or a hand may leave it, the
+// desk started on it, three payments: the report of the day shows the
+// file's earlier lines as a reader saw them before, then the three payments,
+// just as the report of a clean file of those lines does.
+void TestTagesbericht::paymentsAfterAnOddDayFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const auto in = [](QStringConverter::Encoding encoding, const QByteArray& lines) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder(QString::fromLatin1(lines)));
+    };
+    const QByteArray drei = zahlung47 + zahlung48 + zahlung47;
+    const QByteArray ohneZeilenende = zahlung48.chopped(2);
+    const QByteArray nullen(43, '\0');
+    QTest::newRow("zeros at the end") << drei + nullen;
+    QTest::newRow("zeros between lines") << zahlung47 + QByteArray(4096, '\0') + zahlung48;
+    QTest::newRow("no line break at the end") << ohneZeilenende;
+    QTest::newRow("no line break, then zeros") << ohneZeilenende + nullen;
+    QTest::newRow("zeros only") << QByteArray(4096, '\0');
+    QTest::newRow("UTF-8, zeros at the end") << in(QStringConverter::Utf8, drei) + nullen;
+    QTest::newRow("UTF-8, a character cut short at the end") << in(QStringConverter::Utf8, ohneZeilenende) + "\xE2\x82";
+    QTest::newRow("UTF-8, the mark after zeros") << nullen + in(QStringConverter::Utf8, drei);
+    QTest::newRow("UTF-16 LE, an odd run of zeros at the end") << in(QStringConverter::Utf16LE, drei) + nullen;
+    QTest::newRow("UTF-16 LE, half a code unit at the end") << in(QStringConverter::Utf16LE, drei) + "7";
+    QTest::newRow("UTF-16 LE, a zero before the mark") << QByteArray(1, '\0') + in(QStringConverter::Utf16LE, zahlung47);
+    QTest::newRow("UTF-16 BE, zeros before the mark, no line break")
+        << QByteArray(3, '\0') + in(QStringConverter::Utf16BE, ohneZeilenende);
+    QTest::newRow("UTF-16 BE, zeros at the end") << in(QStringConverter::Utf16BE, drei) + QByteArray(4096, '\0');
+}
+
+void TestTagesbericht::paymentsAfterAnOddDayFile()
+{
+    QFETCH(QByteArray, file);
+    const QDate heute = QDate::currentDate();
+    writeDayFile(file, heute);
+    Initialisierung();   // the desk starts again on that file
+    QStringList zeilen = platform::TextList::fromBytes(file).lines;
+    for (const char* id : {"N-1", "N-2", "N-3"}) {
+        const QDateTime jetzt(heute, QTime(14, 5, 9));
+        transaktionSpeichern(QString::fromLatin1(id), QStringLiteral("100200"), QStringLiteral("1,5"), jetzt, jetzt,
+                             QStringLiteral("EUR"));
+        zeilen << QStringLiteral("%1;100200;1,5;%2;14:05:09;EUR;").arg(QString::fromLatin1(id), datumText(heute));
+    }
+    writeDayFile(platform::TextList{zeilen, platform::TextEncoding::Utf8}.toBytes());
+    press(heute);
+    window()->show();
+    press();
+    if (QDate::currentDate() != heute)
+        QSKIP("the day changed during the test");
+
+    QCOMPARE(m_desk->errors, QStringList());
+    QCOMPARE(m_outputs.size(), 2);
+    QCOMPARE(m_outputs[0].layout.memo(links).lines.size(), 3 * zeilen.size());
+    for (const QString& memo : {links, rechts})
+        QCOMPARE(m_outputs[0].layout.memo(memo).lines, m_outputs[1].layout.memo(memo).lines);
 }
 
 // An amount that is no number in the locale ends the press with the

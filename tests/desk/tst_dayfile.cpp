@@ -219,11 +219,11 @@ private slots:
         QCOMPARE(readBytes(transaktionsDateiName(morgen)), bom + encode(mitEuro(QStringLiteral("T-2"), morgen)));
     }
 
-    // While the list is exactly its file, the file is written from the list
-    // and the new line; otherwise the file's bytes stay and the new line is
-    // appended in the file's own encoding. No line is ever dropped or doubled,
-    // and the list always holds the lines of the file last written as a
-    // reader gets them back.
+    // The file's bytes stay and the new line is appended in the file's own
+    // encoding; where the file lost lines of the list (by hand), they come
+    // back in their places, and every line the file holds stays. No line is
+    // ever dropped or doubled, and the list always holds the lines of the
+    // file last written as a reader gets them back.
     void linesAreNeitherDroppedNorDoubled_data()
     {
         QTest::addColumn<QByteArray>("beimStart");   // today's file when the desk starts
@@ -241,11 +241,19 @@ private slots:
             << keineDatei
             << Schritte{zahlung("T-1", h, zl), zahlung("T-2", h, zl), zahlung("T-3", h, zl), zahlung("T-4", h, zl)}
             << Dateien{{h, ansiDatei({z("T-1", h, "z?"), z("T-2", h, "z?"), z("T-3", h, "z?"), z("T-4", h, "z?")})}};
-        QTest::newRow("a line edited by hand is replaced by the list's")
+        // A line changed by hand cannot be told from another desk's line: it
+        // stays, and the list's line comes back before it.
+        QTest::newRow("a line edited by hand stays beside the list's")
             << keineDatei
             << Schritte{zahlung("T-1", h), zahlung("T-2", h),
                         vonHand(h, ansiDatei({z("T-1", h).replace("12,5", "99"), z("T-2", h)})), zahlung("T-3", h)}
-            << Dateien{{h, ansiDatei({z("T-1", h), z("T-2", h), z("T-3", h)})}};
+            << Dateien{{h, ansiDatei({z("T-1", h), z("T-1", h).replace("12,5", "99"), z("T-2", h), z("T-3", h)})}};
+        QTest::newRow("a line deleted by hand, another desk's line after it")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), zahlung("T-2", h), zahlung("T-3", h),
+                        vonHand(h, ansiDatei({z("T-2", h), z("T-3", h), z("X-1", h)})), zahlung("T-4", h),
+                        zahlung("T-5", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), z("T-2", h), z("T-3", h), z("X-1", h), z("T-4", h), z("T-5", h)})}};
         QTest::newRow("a line deleted by hand comes back")
             << keineDatei
             << Schritte{zahlung("T-1", h), zahlung("T-2", h), zahlung("T-3", h),

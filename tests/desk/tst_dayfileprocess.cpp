@@ -1,13 +1,15 @@
 // The day file as real processes leave it: a desk killed at random moments
-// while it records payments, and a desk that ends while its day file cannot
-// be written. The desk is played by this same program started with
-// "--kasse": it starts as the desk does, waits for "go" on its input, then
-// records payments through the real writer and reports each one.
+// while it records payments, desks that write one day file at the same time,
+// and a desk that ends while its day file cannot be written. The desk is
+// played by this same program started with "--kasse": it starts as the desk
+// does, then records payments through the real writer and reports each one.
 #include "core/UnitTcUtils.h"
 #include "desk/DayFile.h"
 #include "desk/Nachtragsliste.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
+#include "Faults.h"
+#include "OtherUser.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -20,19 +22,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
 const char* const kasseArgument = "--kasse";
 
-// The desk's part: `anzahl` payments with the ids K-<erste>, K-<erste + 1>,
-// ... (endless when negative). Prints "started" after the start, then per
-// payment "ok <n>", "kept <n>" or "lost <n>".
-int kasse(const QString& ordner, int erste, int anzahl)
+// How a desk of this test comes by the lock on the day files' folder.
+enum class Sperre {
+    Normal,
+    NurLesbar,     // the lock file is another user's: it may only read it
+    KeineSperren,  // the file system has no locks (ENOLCK)
+};
+
+// The desk's part: payments with the ids K-<erste>, K-<erste + 1>, ..., at
+// most `anzahl` (endless when negative). Prints "started" after the start;
+// then each input line "go" makes all payments, "1" the next one; each
+// payment is reported as "ok <n>", "kept <n>" or "lost <n>".
+int kasse(const QString& ordner, int erste, int anzahl, Sperre sperre)
 {
+    if (sperre == Sperre::NurLesbar && OtherUser::available()) {
+        // A cashier without root's rights, to whom a lock file of root's is read-only.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(OtherUser::nobody()->pw_gid) != 0
+            || ::setuid(OtherUser::nobody()->pw_uid) != 0)
+            return 2;
+    }
+    if (sperre == Sperre::KeineSperren)
+        faults::add({faults::Call::Lock, "/.sperre\n", ENOLCK, 0, INT_MAX});
     QDir::setCurrent(ordner);
     platform::SystemLocale::setCurrent(platform::SystemLocale::german());
     Initialisierung();
@@ -40,21 +61,23 @@ int kasse(const QString& ordner, int erste, int anzahl)
     ausstehendeZeilenNachtragen();
     std::printf("started\n");
     std::fflush(stdout);
-    std::string go;
-    std::getline(std::cin, go);
-    for (int n = erste; anzahl < 0 || n < erste + anzahl; ++n) {
-        const QDateTime jetzt = QDateTime::currentDateTime();
-        const char* ergebnis = "ok";
-        try {
-            transaktionSpeichern(QStringLiteral("K-%1").arg(n), QStringLiteral("100200"), QStringLiteral("12,5"), jetzt,
-                                 jetzt, QStringLiteral("EUR"));
-        } catch (const ZeileNichtGesichert&) {
-            ergebnis = "lost";
-        } catch (const platform::DeskError&) {
-            ergebnis = "kept";
+    const int ende = anzahl < 0 ? INT_MAX : erste + anzahl;
+    int n = erste;
+    for (std::string befehl; n < ende && std::getline(std::cin, befehl);) {
+        for (const int bis = befehl == "go" ? ende : n + 1; n < bis; ++n) {
+            const QDateTime jetzt = QDateTime::currentDateTime();
+            const char* ergebnis = "ok";
+            try {
+                transaktionSpeichern(QStringLiteral("K-%1").arg(n), QStringLiteral("100200"), QStringLiteral("12,5"),
+                                     jetzt, jetzt, QStringLiteral("EUR"));
+            } catch (const ZeileNichtGesichert&) {
+                ergebnis = "lost";
+            } catch (const platform::DeskError&) {
+                ergebnis = "kept";
+            }
+            std::printf("%s %d\n", ergebnis, n);
+            std::fflush(stdout);
         }
-        std::printf("%s %d\n", ergebnis, n);
-        std::fflush(stdout);
     }
     return 0;
 }
@@ -62,10 +85,11 @@ int kasse(const QString& ordner, int erste, int anzahl)
 // A running desk of this test.
 class Kasse {
 public:
-    Kasse(const QString& ordner, int erste, int anzahl)
+    Kasse(const QString& ordner, int erste, int anzahl, Sperre sperre = Sperre::Normal)
     {
         m_prozess.setProgram(QCoreApplication::applicationFilePath());
-        m_prozess.setArguments({QString::fromLatin1(kasseArgument), ordner, QString::number(erste), QString::number(anzahl)});
+        m_prozess.setArguments({QString::fromLatin1(kasseArgument), ordner, QString::number(erste), QString::number(anzahl),
+                                QString::number(int(sperre))});
         m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_prozess.start();
     }
@@ -86,6 +110,20 @@ public:
     {
         m_prozess.write("go\n");
         m_prozess.waitForBytesWritten(30000);
+    }
+
+    // Makes one payment and waits for its report.
+    bool eineZahlung()
+    {
+        const qsizetype vorher = berichte().size();
+        m_prozess.write("1\n");
+        m_prozess.waitForBytesWritten(30000);
+        while (berichte().size() == vorher) {
+            if (!m_prozess.waitForReadyRead(30000))
+                return false;
+            m_ausgabe += m_prozess.readAllStandardOutput();
+        }
+        return true;
     }
 
     // Kills the desk with SIGKILL, or waits for its end.
@@ -155,6 +193,8 @@ int wechsel(const QString& ordner)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Sperre)
+
 class TestDayFileProcess : public QObject {
     Q_OBJECT
 
@@ -212,14 +252,26 @@ private slots:
 
     // Two desks that write one day file at the same time, as computers
     // whose names are alike do on a shared folder: every payment of either
-    // is in the file exactly once. DESK_PAYMENTS sets the payments per desk.
+    // is in the file exactly once, also where the lock file is another
+    // user's and where no lock can be had at all. DESK_PAYMENTS sets the
+    // payments per desk.
+    void twoDesksOnOneDayFile_data()
+    {
+        QTest::addColumn<Sperre>("sperre");
+        QTest::newRow("with the lock") << Sperre::Normal;
+        QTest::newRow("a lock file the desks may only read") << Sperre::NurLesbar;
+        QTest::newRow("no lock to be had") << Sperre::KeineSperren;
+    }
+
     void twoDesksOnOneDayFile()
     {
+        QFETCH(Sperre, sperre);
         const int anzahl = qEnvironmentVariableIsSet("DESK_PAYMENTS") ? qEnvironmentVariableIntValue("DESK_PAYMENTS") : 200;
         const QString ordner = m_dir->filePath(QStringLiteral("kasse"));
+        sperreVorbereiten(ordner, sperre);
         const int ersteB = 1000000;
-        Kasse a(ordner, 1, anzahl);
-        Kasse b(ordner, ersteB, anzahl);
+        Kasse a(ordner, 1, anzahl, sperre);
+        Kasse b(ordner, ersteB, anzahl, sperre);
         QVERIFY(a.gestartet());
         QVERIFY(b.gestartet());
         a.los();
@@ -230,16 +282,55 @@ private slots:
         const QStringList berichte = a.berichte() + b.berichte();
         QCOMPARE(berichte.size(), 2 * anzahl);
         QCOMPARE(berichte.filter(QRegularExpression(QStringLiteral("^ok "))).size(), 2 * anzahl);
-        const Zeilen zeilen = zeilenIds(transaktionsOrdner(ordner));
-        QVERIFY(zeilen.wohlgeformt);
-        QCOMPARE(zeilen.gesamt, 2 * anzahl);
-        for (int n = 0; n < anzahl; ++n) {
-            for (const int erste : {1, ersteB}) {
-                const QString id = QStringLiteral("K-%1").arg(erste + n);
-                QVERIFY2(zeilen.anzahl.value(id) == 1, qPrintable(id + QStringLiteral(" %1 times").arg(zeilen.anzahl.value(id))));
+        QStringList ids;
+        for (int n = 0; n < anzahl; ++n)
+            ids << QStringLiteral("K-%1").arg(1 + n) << QStringLiteral("K-%1").arg(ersteB + n);
+        jedeEinmal(transaktionsOrdner(ordner), ids);
+        qInfo("%d payments per desk, %d lines, the file switches between the desks %d times", anzahl,
+              zeilenIds(transaktionsOrdner(ordner)).gesamt, wechsel(transaktionsOrdner(ordner)));
+    }
+
+    // Two desks pay in turn; a person deletes the first line of today's
+    // file, or the whole file, in an editor; they pay in turn three more
+    // times each. No payment of either is lost or doubled.
+    void twoDesksAfterAHandEdit_data()
+    {
+        QTest::addColumn<Sperre>("sperre");
+        QTest::addColumn<bool>("ganzeDatei");
+        QTest::newRow("the first line deleted") << Sperre::Normal << false;
+        QTest::newRow("the whole file deleted") << Sperre::Normal << true;
+        QTest::newRow("the first line deleted, no lock to be had") << Sperre::KeineSperren << false;
+    }
+
+    void twoDesksAfterAHandEdit()
+    {
+        QFETCH(Sperre, sperre);
+        QFETCH(bool, ganzeDatei);
+        const QString ordner = m_dir->filePath(QStringLiteral("kasse"));
+        Kasse a(ordner, 1, 5, sperre);
+        Kasse b(ordner, 101, 5, sperre);
+        QVERIFY(a.gestartet());
+        QVERIFY(b.gestartet());
+        for (int runde = 0; runde < 5; ++runde) {
+            if (runde == 2) {
+                const QString heute = transaktionsOrdner(ordner)
+                    + QStringLiteral("Transaktion vom %1.txt").arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+                const QByteArray bytes = readBytes(heute);
+                QVERIFY(QFile::remove(heute));
+                if (!ganzeDatei)
+                    writeBytes(heute, bytes.mid(bytes.indexOf('\n') + 1));
             }
+            QVERIFY(a.eineZahlung());
+            QVERIFY(b.eineZahlung());
         }
-        qInfo("%d payments per desk, the file switches between the desks %d times", anzahl, wechsel(transaktionsOrdner(ordner)));
+        a.beenden(false);
+        b.beenden(false);
+
+        QCOMPARE((a.berichte() + b.berichte()).filter(QRegularExpression(QStringLiteral("^ok "))).size(), 10);
+        QStringList ids;
+        for (int n = 0; n < 5; ++n)
+            ids << QStringLiteral("K-%1").arg(1 + n) << QStringLiteral("K-%1").arg(101 + n);
+        jedeEinmal(transaktionsOrdner(ordner), ids);
     }
 
     // A payment whose day file cannot be written, by a desk that then ends:
@@ -291,6 +382,37 @@ private slots:
     }
 
 private:
+    // Every id stands exactly once in the day files, and nothing else does.
+    static void jedeEinmal(const QString& tagesordner, const QStringList& ids)
+    {
+        const Zeilen zeilen = zeilenIds(tagesordner);
+        QVERIFY(zeilen.wohlgeformt);
+        for (const QString& id : ids)
+            QVERIFY2(zeilen.anzahl.value(id) == 1, qPrintable(id + QStringLiteral(" %1 times").arg(zeilen.anzahl.value(id))));
+        QCOMPARE(zeilen.gesamt, ids.size());
+    }
+
+    // A lock file of another user that the desks may only read: root's, and
+    // the desks run as "nobody", or, without root, the tests' own, read-only.
+    void sperreVorbereiten(const QString& ordner, Sperre sperre)
+    {
+        if (sperre != Sperre::NurLesbar)
+            return;
+        const QString tagesordner = transaktionsOrdner(ordner);
+        QVERIFY(QDir().mkpath(tagesordner));
+        const QString sperrDatei = tagesordner + QStringLiteral(".sperre");
+        writeBytes(sperrDatei, QByteArray());
+        QVERIFY(QFile::setPermissions(sperrDatei, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (!OtherUser::available())
+            return;
+        QVERIFY(QFile::setPermissions(sperrDatei, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        for (const QString& pfad : {m_dir->path(), ordner, ordner + QLatin1Char('/') + GetNetBIOSComputerName(),
+                                    tagesordner, m_dir->filePath(QStringLiteral("zustand"))}) {
+            QVERIFY(QDir().mkpath(pfad));
+            OtherUser::giveFile(pfad);
+        }
+    }
+
     static QString transaktionsOrdner(const QString& kassenOrdner)
     {
         return kassenOrdner + QLatin1Char('/') + GetNetBIOSComputerName() + QStringLiteral("/transaktionen/");
@@ -321,8 +443,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && qstrcmp(argv[1], kasseArgument) == 0)
-        return kasse(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 6 && qstrcmp(argv[1], kasseArgument) == 0)
+        return kasse(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), Sperre(std::atoi(argv[5])));
     QCoreApplication app(argc, argv);
     TestDayFileProcess test;
     QTEST_SET_MAIN_SOURCE_PATH

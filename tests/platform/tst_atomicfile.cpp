@@ -52,6 +52,10 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(faults::Fault)
+Q_DECLARE_METATYPE(platform::PageRule)
+Q_DECLARE_METATYPE(platform::Appended)
+
 class TestAtomicFile : public QObject {
     Q_OBJECT
 
@@ -66,7 +70,11 @@ private slots:
     void leftOverTemporaryFilesAreRemoved();
     void appendInPlace_data();
     void appendInPlace();
+    void appendGoesToTheEndAsItIsThen_data();
+    void appendGoesToTheEndAsItIsThen();
     void failedAppendIsUndone();
+    void replaceOnlyWhileUnchanged_data();
+    void replaceOnlyWhileUnchanged();
     void failedSyncOrCloseFailsTheWrite_data();
     void failedSyncOrCloseFailsTheWrite();
     void cleanerNeverRemovesALiveTemporaryFile();
@@ -215,10 +223,13 @@ void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
     QCOMPARE(hiddenAndPlainFiles(dir.path()), expected);
 }
 
-// In place only onto exactly the expected bytes, and only inside the last
-// page, where no kill can tear the write; otherwise nothing is written.
+// In place only onto exactly the expected bytes, and, where asked, only
+// inside the last page, where no kill can tear the write; otherwise nothing
+// is written.
 void TestAtomicFile::appendInPlace_data()
 {
+    using platform::Appended;
+    using platform::PageRule;
     const qsizetype page = ::sysconf(_SC_PAGESIZE);
     const QByteArray line("T-2;100200;12,5;17-09-2018;14:05:09;EUR;\r\n");
     const QByteArray lines = QByteArray("T-1;100200;12,5;17-09-2018;14:05:09;EUR;\r\n").repeated(3);
@@ -228,17 +239,22 @@ void TestAtomicFile::appendInPlace_data()
     QTest::addColumn<QByteArray>("onDisk");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<bool>("appended");
-    QTest::newRow("file as expected") << lines << lines << line << true;
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << line << true;
-    QTest::newRow("file ends at a page boundary") << QByteArray(page, 'x') << QByteArray(page, 'x') << line << true;
+    QTest::addColumn<PageRule>("pages");
+    QTest::addColumn<Appended>("result");
+    const PageRule within = PageRule::WithinLastPage;
+    QTest::newRow("file as expected") << lines << lines << line << within << Appended::Done;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << line << within << Appended::Done;
+    QTest::newRow("file ends at a page boundary") << QByteArray(page, 'x') << QByteArray(page, 'x') << line << within
+                                                  << Appended::Done;
     QTest::newRow("data up to the page's end") << QByteArray(page - line.size(), 'x')
-                                               << QByteArray(page - line.size(), 'x') << line << true;
+                                               << QByteArray(page - line.size(), 'x') << line << within << Appended::Done;
     QTest::newRow("data across a page boundary") << QByteArray(page - 10, 'x') << QByteArray(page - 10, 'x') << line
-                                                 << false;
-    QTest::newRow("byte edited, same size") << edited << lines << line << false;
-    QTest::newRow("file longer") << lines + line << lines << line << false;
-    QTest::newRow("file shorter") << lines.chopped(1) << lines << line << false;
+                                                 << within << Appended::NotInPlace;
+    QTest::newRow("data across a page boundary, allowed")
+        << QByteArray(page - 10, 'x') << QByteArray(page - 10, 'x') << line << PageRule::AcrossPages << Appended::Done;
+    QTest::newRow("byte edited, same size") << edited << lines << line << within << Appended::Changed;
+    QTest::newRow("file longer") << lines + line << lines << line << within << Appended::Changed;
+    QTest::newRow("file shorter") << lines.chopped(1) << lines << line << within << Appended::Changed;
 }
 
 void TestAtomicFile::appendInPlace()
@@ -246,34 +262,74 @@ void TestAtomicFile::appendInPlace()
     QFETCH(QByteArray, onDisk);
     QFETCH(QByteArray, expected);
     QFETCH(QByteArray, data);
-    QFETCH(bool, appended);
+    QFETCH(platform::PageRule, pages);
+    QFETCH(platform::Appended, result);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
     writeBytes(path, onDisk);
 
-    QCOMPARE(platform::appendInPlace(path, expected, data), appended);
+    QCOMPARE(platform::appendInPlace(path, expected, data, pages), result);
 
-    QCOMPARE(readBytes(path), appended ? onDisk + data : onDisk);
+    QCOMPARE(readBytes(path), result == platform::Appended::Done ? onDisk + data : onDisk);
     QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QFileInfo(path).fileName() });
+}
+
+// Another writer that appends between the look and the write, as a desk
+// without a lock does: the data goes after its bytes, never over them; and
+// a write that then fails takes only its own bytes back, where nothing
+// follows them.
+void TestAtomicFile::appendGoesToTheEndAsItIsThen_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("the write succeeds") << false;
+    QTest::newRow("the data's sync fails") << true;
+}
+
+void TestAtomicFile::appendGoesToTheEndAsItIsThen()
+{
+    QFETCH(bool, fails);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
+    const QByteArray old("A-1;\r\n");
+    writeBytes(path, old);
+    const auto otherWriter = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("B-1;\r\n");
+    };
+    const faults::Scope scope;
+    faults::add({ faults::Call::Write, "Transaktion vom", 0, 0, 1, otherWriter });
+    if (fails)
+        faults::add({ faults::Call::Fdatasync, "Transaktion vom", EIO });
+
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(DeskError, platform::appendInPlace(path, old, "A-2;\r\n", platform::PageRule::WithinLastPage));
+    else
+        QCOMPARE(platform::appendInPlace(path, old, "A-2;\r\n", platform::PageRule::WithinLastPage), platform::Appended::Done);
+
+    QCOMPARE(readBytes(path), fails ? QByteArray("A-1;\r\nB-1;\r\n") : QByteArray("A-1;\r\nB-1;\r\nA-2;\r\n"));
 }
 
 // Also where no file can be opened nothing is written, and a write that
 // fails halfway is cut off again.
 void TestAtomicFile::failedAppendIsUndone()
 {
+    using platform::Appended;
+    using platform::PageRule;
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("fehlt.txt"));
-    QVERIFY(!platform::appendInPlace(missing, QByteArray(), "1;\r\n"));
+    QCOMPARE(platform::appendInPlace(missing, QByteArray(), "1;\r\n", PageRule::WithinLastPage), Appended::NotInPlace);
     QVERIFY(!QFile::exists(missing));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
-    QVERIFY(!platform::appendInPlace(dir.filePath(QStringLiteral("ordner")), QByteArray(), "1;\r\n"));
+    QCOMPARE(platform::appendInPlace(dir.filePath(QStringLiteral("ordner")), QByteArray(), "1;\r\n", PageRule::WithinLastPage),
+             Appended::NotInPlace);
 
     const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
     const QByteArray old(100, 'x');
     writeBytes(path, old);
     try {
         const FileSizeLimit limit(110);
-        platform::appendInPlace(path, old, QByteArray(20, 'y'));
+        platform::appendInPlace(path, old, QByteArray(20, 'y'), PageRule::WithinLastPage);
         QFAIL("no error raised");
     } catch (const DeskError& e) {
         QCOMPARE(e.message(), QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Die Datei ist zu groß").arg(path));
@@ -281,7 +337,34 @@ void TestAtomicFile::failedAppendIsUndone()
     QCOMPARE(readBytes(path), old);
 }
 
-Q_DECLARE_METATYPE(faults::Fault)
+// A replace made on what was read does not go through once the file has
+// changed meanwhile, even just before the rename.
+void TestAtomicFile::replaceOnlyWhileUnchanged_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchanged") << false;
+    QTest::newRow("changed just before the rename") << true;
+}
+
+void TestAtomicFile::replaceOnlyWhileUnchanged()
+{
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
+    writeBytes(path, "alt");
+    const auto otherWriter = [&] {
+        if (changed)
+            writeBytes(path, "von anderer Seite");
+    };
+    const faults::Scope scope;
+    faults::add({ faults::Call::Fsync, ".tmp\n", 0, 0, 1, otherWriter });
+
+    QCOMPARE(platform::replaceFileIfUnchanged(path, "alt", "neu"), !changed);
+
+    QCOMPARE(readBytes(path), changed ? QByteArray("von anderer Seite") : QByteArray("neu"));
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QFileInfo(path).fileName() });
+}
+
 
 // After a failed sync the data may be gone from the cache without ever
 // reaching the disk, and a failed close may report a lost write: each fails
@@ -330,7 +413,7 @@ void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
         else if (how == QLatin1String("create"))
             platform::createFileAtomically(path, "neu");
         else
-            platform::appendInPlace(path, "alt", "neu");
+            platform::appendInPlace(path, "alt", "neu", platform::PageRule::WithinLastPage);
         QFAIL("no error raised");
     } catch (const DeskError& e) {
         QCOMPARE(e.message(),
