@@ -4,6 +4,7 @@
 #include "paylib/rizuzuruz.h"
 #include "platform/AtomicFile.h"
 #include "platform/ComputerName.h"
+#include "platform/DeskError.h"
 #include "platform/FileAccess.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
@@ -97,9 +98,10 @@ void Initialisierung()
     transaktionFile = std::make_unique<platform::TextList>();
     transaktionsPfad = computerOrdner() + QStringLiteral("/transaktionen/");
 
-    if (!QDir(transaktionsPfad).exists()) {
-        QDir().mkdir(computerOrdner());
-        QDir().mkdir(transaktionsPfad);
+    try {
+        platform::makeFolderDurably(transaktionsPfad);
+    } catch (const platform::DeskError&) {
+        // Nothing is shown at start: the first write of a day file there fails.
     }
 
     transaktionFileDatei = transaktionsPfad + QStringLiteral("Transaktion vom ") + datum + QStringLiteral(".txt");

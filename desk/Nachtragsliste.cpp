@@ -8,7 +8,6 @@
 #include "platform/DeskError.h"
 #include "platform/FileAccess.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace nachtragsliste {
@@ -61,7 +60,7 @@ Zeilen lesen()
 
 void vormerken(const QString& datei, const QString& zeile)
 {
-    QDir().mkpath(platform::deskStateFolder());
+    platform::makeFolderDurably(platform::deskStateFolder());
     const platform::FileLock sperre(sperrDatei());
     platform::appendRecordDurably(dateiName(), eintrag(datei, zeile));
 }

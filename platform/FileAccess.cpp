@@ -190,9 +190,12 @@ bool locksUnsupported(int errnum)
     return errnum == ENOLCK || operationUnsupported(errnum);
 }
 
-bool syncFolderOf(const QString& path)
+namespace {
+
+// Syncs the entries of `folder`; see syncFolderOf.
+bool syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return true;
     const bool synced = ::fsync(fd) == 0 || operationUnsupported(errno);
@@ -200,6 +203,56 @@ bool syncFolderOf(const QString& path)
     ::close(fd);
     errno = errnum;
     return synced;
+}
+
+[[noreturn]] void throwFolderError(const QString& path, int errnum)
+{
+    throw DeskError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2").arg(path, fileErrorReason(errnum)));
+}
+
+bool isFolder(const QByteArray& name)
+{
+    struct stat info {};
+    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+bool syncFolderOf(const QString& path)
+{
+    return syncFolder(QFileInfo(path).path());
+}
+
+void makeFolderDurably(const QString& path)
+{
+    QStringList missing;   // the outermost first
+    for (QString level = QDir::cleanPath(path);; level = QFileInfo(level).path()) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(level).constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                throwFolderError(path, ENOTDIR);
+            break;
+        }
+        if (errno != ENOENT)
+            throwFolderError(path, errno);
+        missing.prepend(level);
+        if (QFileInfo(level).path() == level)
+            break;
+    }
+    for (const QString& level : std::as_const(missing)) {
+        const QByteArray name = QFile::encodeName(level);
+        // One made by another desk meanwhile is synced here all the same:
+        // nothing says that its maker got that far.
+        const bool made = ::mkdir(name.constData(), 0777) == 0;
+        if (!made && !(errno == EEXIST && isFolder(name)))
+            throwFolderError(path, errno);
+        if (!syncFolder(QFileInfo(level).path())) {
+            const int errnum = errno;
+            if (made)
+                ::rmdir(name.constData());   // so that the next call makes and syncs it anew
+            throwFolderError(path, errnum);
+        }
+    }
 }
 
 bool lockOpenFile(int fd, short type, bool wait)

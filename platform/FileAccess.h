@@ -57,6 +57,16 @@ bool closeWritten(int fd);
 // and a file system that cannot sync folders, are passed over.
 bool syncFolderOf(const QString& path);
 
+// Makes the folder at `path` with every level above it that is missing, and
+// makes each level it makes durable: the folder that holds the new level is
+// synced before the next step, so that a power loss takes neither the new
+// folders nor what is later stored in them. Levels that exist stay as they
+// are; a file system that cannot sync folders is passed over, as in
+// syncFolderOf. A level whose sync fails is removed again, so that no later
+// call takes it for durable. Any failure raises DeskError "Der Ordner <path>
+// kann nicht angelegt werden: <reason>".
+void makeFolderDurably(const QString& path);
+
 // Whether a failed call's errno says that the file system does not offer
 // the operation at all.
 bool operationUnsupported(int errnum);

@@ -2,8 +2,10 @@
 // asks the faults added by the test whether it fails, then calls the next
 // definition of the same name (the C library's, or a sanitizer's in front of
 // it). A call on an open file is matched by the file's path as the kernel
-// names it.
+// names it. A call that changed a file and succeeded is then told to the
+// recorder.
 #include "Faults.h"
+#include "Recorder.h"
 
 #include <QList>
 
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace faults {
@@ -150,34 +153,41 @@ using faults::Call;
     if (const int errnum = (decision)) \
         return faults::failWith(errnum);
 
+// The result of the next definition, told to the recorder when it succeeded.
+#define THEN_RECORD(call, report) \
+    const auto result = (call); \
+    if (result >= 0) \
+        recorder::hook::report; \
+    return result;
+
 extern "C" {
 
 int open(const char* path, int flags, ...)
 {
     OPEN_MODE(flags)
     FAIL_IF(faults::decidePath(faults::openCall(flags), path))
-    return NEXT(open)(path, flags, mode);
+    THEN_RECORD(NEXT(open)(path, flags, mode), opened(AT_FDCWD, path, flags, result))
 }
 
 int open64(const char* path, int flags, ...)
 {
     OPEN_MODE(flags)
     FAIL_IF(faults::decidePath(faults::openCall(flags), path))
-    return NEXT(open64)(path, flags, mode);
+    THEN_RECORD(NEXT(open64)(path, flags, mode), opened(AT_FDCWD, path, flags, result))
 }
 
 int openat(int dirfd, const char* path, int flags, ...)
 {
     OPEN_MODE(flags)
     FAIL_IF(faults::decidePath(faults::openCall(flags), path))
-    return NEXT(openat)(dirfd, path, flags, mode);
+    THEN_RECORD(NEXT(openat)(dirfd, path, flags, mode), opened(dirfd, path, flags, result))
 }
 
 int openat64(int dirfd, const char* path, int flags, ...)
 {
     OPEN_MODE(flags)
     FAIL_IF(faults::decidePath(faults::openCall(flags), path))
-    return NEXT(openat64)(dirfd, path, flags, mode);
+    THEN_RECORD(NEXT(openat64)(dirfd, path, flags, mode), opened(dirfd, path, flags, result))
 }
 
 ssize_t read(int fd, void* buffer, size_t count)
@@ -201,19 +211,61 @@ ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset)
 ssize_t write(int fd, const void* buffer, size_t count)
 {
     FAIL_IF(faults::decideFd(Call::Write, fd))
-    return NEXT(write)(fd, buffer, count);
+    THEN_RECORD(NEXT(write)(fd, buffer, count), wrote("write", fd))
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
+{
+    FAIL_IF(faults::decideFd(Call::Write, fd))
+    THEN_RECORD(NEXT(pwrite)(fd, buffer, count, offset), wrote("pwrite", fd))
+}
+
+ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset)
+{
+    FAIL_IF(faults::decideFd(Call::Write, fd))
+    THEN_RECORD(NEXT(pwrite64)(fd, buffer, count, offset), wrote("pwrite", fd))
+}
+
+ssize_t writev(int fd, const struct iovec* buffers, int count)
+{
+    FAIL_IF(faults::decideFd(Call::Write, fd))
+    THEN_RECORD(NEXT(writev)(fd, buffers, count), wrote("writev", fd))
+}
+
+int ftruncate(int fd, off_t length)
+{
+    FAIL_IF(faults::decideFd(Call::Truncate, fd))
+    THEN_RECORD(NEXT(ftruncate)(fd, length), wrote("ftruncate", fd))
+}
+
+int ftruncate64(int fd, off64_t length)
+{
+    FAIL_IF(faults::decideFd(Call::Truncate, fd))
+    THEN_RECORD(NEXT(ftruncate64)(fd, length), wrote("ftruncate", fd))
+}
+
+int truncate(const char* path, off_t length)
+{
+    FAIL_IF(faults::decidePath(Call::Truncate, path))
+    THEN_RECORD(NEXT(truncate)(path, length), truncated(path))
+}
+
+int truncate64(const char* path, off64_t length)
+{
+    FAIL_IF(faults::decidePath(Call::Truncate, path))
+    THEN_RECORD(NEXT(truncate64)(path, length), truncated(path))
 }
 
 int fsync(int fd)
 {
     FAIL_IF(faults::decideFd(Call::Fsync, fd))
-    return NEXT(fsync)(fd);
+    THEN_RECORD(NEXT(fsync)(fd), synced(fd, false))
 }
 
 int fdatasync(int fd)
 {
     FAIL_IF(faults::decideFd(Call::Fdatasync, fd))
-    return NEXT(fdatasync)(fd);
+    THEN_RECORD(NEXT(fdatasync)(fd), synced(fd, true))
 }
 
 // A close that fails has still closed the file, as the kernel's does.
@@ -227,31 +279,64 @@ int close(int fd)
 int rename(const char* from, const char* to)
 {
     FAIL_IF(faults::decidePaths(Call::Rename, from, to))
-    return NEXT(rename)(from, to);
+    THEN_RECORD(NEXT(rename)(from, to), renamed(AT_FDCWD, from, AT_FDCWD, to))
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     FAIL_IF(faults::decidePaths(Call::Rename, from, to))
-    return NEXT(renameat)(fromDir, from, toDir, to);
+    THEN_RECORD(NEXT(renameat)(fromDir, from, toDir, to), renamed(fromDir, from, toDir, to))
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
     FAIL_IF(faults::decidePaths(Call::Rename, from, to))
-    return NEXT(renameat2)(fromDir, from, toDir, to, flags);
+    const int result = NEXT(renameat2)(fromDir, from, toDir, to, flags);
+    if (result == 0 && !(flags & RENAME_EXCHANGE))   // an exchange of two names is not in the model
+        recorder::hook::renamed(fromDir, from, toDir, to);
+    return result;
 }
 
 int link(const char* from, const char* to)
 {
     FAIL_IF(faults::decidePaths(Call::Link, from, to))
-    return NEXT(link)(from, to);
+    THEN_RECORD(NEXT(link)(from, to), linked(AT_FDCWD, from, AT_FDCWD, to))
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     FAIL_IF(faults::decidePaths(Call::Link, from, to))
-    return NEXT(linkat)(fromDir, from, toDir, to, flags);
+    THEN_RECORD(NEXT(linkat)(fromDir, from, toDir, to, flags), linked(fromDir, from, toDir, to))
+}
+
+int unlink(const char* path)
+{
+    FAIL_IF(faults::decidePath(Call::Remove, path))
+    THEN_RECORD(NEXT(unlink)(path), removed("unlink", AT_FDCWD, path))
+}
+
+int rmdir(const char* path)
+{
+    FAIL_IF(faults::decidePath(Call::Remove, path))
+    THEN_RECORD(NEXT(rmdir)(path), removed("rmdir", AT_FDCWD, path))
+}
+
+int unlinkat(int dirfd, const char* path, int flags)
+{
+    FAIL_IF(faults::decidePath(Call::Remove, path))
+    THEN_RECORD(NEXT(unlinkat)(dirfd, path, flags), removed((flags & AT_REMOVEDIR) ? "rmdir" : "unlink", dirfd, path))
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    FAIL_IF(faults::decidePath(Call::MakeFolder, path))
+    THEN_RECORD(NEXT(mkdir)(path, mode), madeFolder(AT_FDCWD, path))
+}
+
+int mkdirat(int dirfd, const char* path, mode_t mode)
+{
+    FAIL_IF(faults::decidePath(Call::MakeFolder, path))
+    THEN_RECORD(NEXT(mkdirat)(dirfd, path, mode), madeFolder(dirfd, path))
 }
 
 int stat(const char* path, struct stat* info)

@@ -4,7 +4,9 @@
 // this in replaces the C library's file calls of its whole process (the
 // desk's code and Qt's alike) with ones that pass through, unless a fault
 // added here matches the call. Then the call fails with the fault's errno,
-// or a hook runs first (another writer acting at just that moment).
+// or a hook runs first (another writer acting at just that moment). The
+// calls that change files also go to the recorder (Recorder.h) once they
+// succeeded.
 
 #include <QByteArray>
 
@@ -16,12 +18,15 @@ enum class Call {
     OpenRead,    // open for reading only
     OpenWrite,   // open for writing, or creating
     Read,
-    Write,
+    Write,       // write, pwrite, writev
+    Truncate,    // ftruncate, truncate
     Fsync,       // fsync, of a file or a folder
     Fdatasync,
     Close,
     Rename,      // rename and renameat2, either name
     Link,        // link, either name
+    Remove,      // unlink, rmdir and unlinkat
+    MakeFolder,  // mkdir and mkdirat
     Lookup,      // stat, lstat, statx, access and their *at forms
     Lock,        // fcntl locks and flock
     Any,         // every call above

@@ -2,10 +2,12 @@
 // defaults and reading rules, and the library told the layout first.
 #include "core/UnitTcUtils.h"
 #include "platform/SystemLocale.h"
+#include "Faults.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +66,34 @@ private slots:
         Initialisierung();
         QVERIFY(QDir(ordner + QStringLiteral("/transaktionen")).exists());
         QCOMPARE(einstellungen_BonTyp, 2);
+    }
+
+    // The folders that the first start makes are synced into the folder
+    // above each; when that or the making fails, the start shows nothing and
+    // goes on, and leaves no folder whose entry may not be on disk.
+    void failedFolderAtTheStartShowsNothing_data()
+    {
+        QTest::addColumn<int>("aufruf");       // faults::Call
+        QTest::addColumn<QString>("ordner");   // below the working directory
+        QTest::newRow("the working directory's sync fails") << int(faults::Call::Fsync) << "";
+        QTest::newRow("the computer folder's sync fails") << int(faults::Call::Fsync) << GetNetBIOSComputerName();
+        QTest::newRow("the computer folder cannot be made") << int(faults::Call::MakeFolder) << GetNetBIOSComputerName();
+    }
+
+    void failedFolderAtTheStartShowsNothing()
+    {
+        QFETCH(int, aufruf);
+        QFETCH(QString, ordner);
+        const QString pfad = ordner.isEmpty() ? QDir::currentPath() : QDir::currentPath() + QLatin1Char('/') + ordner;
+        const faults::Scope scope;
+        faults::add({faults::Call(aufruf), QFile::encodeName(pfad) + '\n', EIO});
+
+        Initialisierung();
+
+        QCOMPARE(faults::hits(0), 1);
+        QVERIFY(!QFileInfo::exists(transaktionsPfad));
+        QCOMPARE(einstellungen_BonGroesse, 80);
+        QCOMPARE(calls().value(0), QStringLiteral("SetTabletmode(0)"));
     }
 
     void settingValues_data()

@@ -5,6 +5,7 @@
 #include "core/UnitTcUtils.h"
 #include "desk/Nachtragsliste.h"
 #include "platform/DeskError.h"
+#include "platform/FileAccess.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
 #include "Faults.h"
@@ -570,6 +571,52 @@ private slots:
         writeBytes(m_dir->filePath(QStringLiteral("zustand")), "kein Ordner");
         sperren(tagB, false);
         QVERIFY_THROWS_EXCEPTION(ZeileNichtGesichert, zahlen(QStringLiteral("T-1"), tagB));
+        freigeben(tagB, false);
+
+        zahlen(QStringLiteral("T-2"), tagB);
+
+        QCOMPARE(zeilenDerDatei(transaktionsDateiName(tagB)),
+                 (QStringList{zeile(QStringLiteral("T-1"), tagB), zeile(QStringLiteral("T-2"), tagB)}));
+    }
+
+    // The first kept line makes the state folder: each folder it makes is
+    // synced into the folder above before the line counts as kept, and a
+    // failed sync there leaves the line not kept, as a failed append does,
+    // and the folder not made, so that the next kept line syncs it anew. A
+    // file system that cannot sync folders is passed over.
+    void keptLineWaitsForItsNewFoldersOnDisk_data()
+    {
+        QTest::addColumn<QString>("ordner");   // whose sync fails, below the test's folder
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<bool>("gemerkt");
+        QTest::newRow("the sync of the state home fails") << "zustand" << EIO << false;
+        QTest::newRow("the sync of the folder above it fails") << "" << EIO << false;
+        QTest::newRow("the file system cannot sync folders") << "zustand" << EINVAL << true;
+    }
+
+    void keptLineWaitsForItsNewFoldersOnDisk()
+    {
+        QFETCH(QString, ordner);
+        QFETCH(int, errnum);
+        QFETCH(bool, gemerkt);
+        const QString pfad = ordner.isEmpty() ? m_dir->path() : m_dir->filePath(ordner);
+        sperren(tagB, false);
+        {
+            const faults::Scope scope;
+            faults::add({faults::Call::Fsync, QFile::encodeName(pfad) + '\n', errnum});
+            bool nichtGesichert = false;
+            try {
+                zahlen(QStringLiteral("T-1"), tagB);
+                QFAIL("the write did not fail");
+            } catch (const ZeileNichtGesichert&) {
+                nichtGesichert = true;
+            } catch (const platform::DeskError&) {
+            }
+            QCOMPARE(faults::hits(0), 1);
+            QCOMPARE(nichtGesichert, !gemerkt);
+            QCOMPARE(QFile::exists(nachtragsliste::dateiName()), gemerkt);
+            QCOMPARE(QFileInfo::exists(platform::deskStateFolder()), gemerkt);
+        }
         freigeben(tagB, false);
 
         zahlen(QStringLiteral("T-2"), tagB);
