@@ -221,6 +221,8 @@ private slots:
     void receiptFileFailures();
     void readOnlyFilesAreNotReplaced_data();
     void readOnlyFilesAreNotReplaced();
+    void contentInPlaceCountsAsSaved_data();
+    void contentInPlaceCountsAsSaved();
     void saveAfterFailedReadKeepsStoredFiles_data();
     void saveAfterFailedReadKeepsStoredFiles();
     void fileMadeMeanwhileIsNotReplaced_data();
@@ -588,6 +590,63 @@ void TestEinstellungen::readOnlyFilesAreNotReplaced()
 
     QCOMPARE(seen, outcome.replace(QStringLiteral("%1"), einstellungsDatei()));
     QCOMPARE(readBytes(path), before);
+}
+
+void TestEinstellungen::contentInPlaceCountsAsSaved_data()
+{
+    QTest::addColumn<QString>("datei");   // whose write fails once its new content is in place
+    QTest::addColumn<int>("call");        // faults::Call
+    QTest::addColumn<int>("skip");        // matching calls that go through first
+
+    const auto close = int(faults::Call::Close);
+    const auto fsync = int(faults::Call::Fsync);
+    // The settings file is new: its first key creates it. Its folder's sync
+    // fails at the fourth key; the receipt text's folder is the logo's too.
+    QTest::newRow("settings file, close of the new file") << "diridavuzeru.ini" << close << 0;
+    QTest::newRow("settings file, sync of its folder") << "diridavuzeru.ini" << fsync << 3;
+    QTest::newRow("receipt text, close of the new file") << "tolvaBonText.txt" << close << 0;
+    QTest::newRow("receipt text, sync of its folder") << "tolvaBonText.txt" << fsync << 0;
+    QTest::newRow("logo, close of the new file") << "logo.bmp" << close << 0;
+    QTest::newRow("logo, sync of its folder") << "logo.bmp" << fsync << 1;
+}
+
+// A write whose close or folder sync fails after the new content took the
+// file's name has saved it: no error, every file written, the restart
+// message and the dialog closed.
+void TestEinstellungen::contentInPlaceCountsAsSaved()
+{
+    QFETCH(QString, datei);
+    QFETCH(int, call);
+    QFETCH(int, skip);
+    writeBytes(QStringLiteral("tolvaBonText.txt"), "Alt");
+    writeBytes(QStringLiteral("logo.bmp"), encoded(solid(QSize(20, 5), Qt::red), "BMP"));
+    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
+    setSettingsVariables({5, 0, 0, 80, 1, 0});
+    einstellungen_Ueberweisungstext = QStringLiteral("Spende");
+    const QString pfad = datei == QLatin1String("diridavuzeru.ini") ? einstellungsDatei() : datei;
+    const QString ordner = QFileInfo(QFileInfo(pfad).absolutePath()).canonicalFilePath();
+    const QByteArray pfadTeil
+        = call == int(faults::Call::Close) ? QByteArray("/") + datei.toLatin1() : QFile::encodeName(ordner);
+
+    const faults::Scope scope;
+    bool openAfterSave = true;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        d.memBonText->setPlainText(QStringLiteral("Danke"));
+        m_desk->upload(d, QStringLiteral("neu.bmp"));
+        press(d, {"sbtnDialogEinstellungen1"});
+        faults::add({faults::Call(call), pfadTeil + '\n', EIO, skip});
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+        openAfterSave = d.isVisible();
+    });
+
+    QCOMPARE(faults::hits(0), 1);
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QVERIFY(!openAfterSave);
+    QCOMPARE(einstellungen_DialogTyp, 1);
+    QCOMPARE(readBytes(einstellungsDatei()), settingsFile({1, 0, 0, 80, 1, 0}, QStringLiteral("Spende")));
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+    QCOMPARE(platform::readBitmapFile(QStringLiteral("logo.bmp")).size(), QSize(8, 8));
 }
 
 // An opening that cannot read or even look at a stored file shows the error
