@@ -44,7 +44,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -291,16 +290,6 @@ std::optional<QImage> bildLaden(const QString& pfad)
             zuGrossesBild.arg(pfad).arg(groesse.width()).arg(groesse.height()).arg(ladbarBildpunkte / 1000000));
     QImage bild;
     return !format.isEmpty() && reader.read(&bild) ? std::optional(alsLogo(bild)) : std::nullopt;
-}
-
-// Writes a file of the design page. One that was missing when the page was
-// shown is created, and one made meanwhile is not replaced.
-void gezeigteDateiSchreiben(const QString& datei, const QByteArray& bytes, bool fehlte)
-{
-    if (!fehlte)
-        platform::writeFileAtomically(datei, bytes);
-    else if (!platform::createFileAtomically(datei, bytes))
-        platform::throwWriteError(datei, EEXIST);
 }
 
 // A picture as a Windows bitmap file. Transparent parts are laid on white, as
@@ -630,8 +619,6 @@ void TformRizuzUruzEinstellungen::FormShow()
     FensterAnpassen();
     m_bonTextGezeigt = false;
     m_logoGezeigt = false;
-    m_bonTextFehlte = false;
-    m_logoFehlte = false;
 
     if (QAbstractButton* b = m_dialogGruppe->button(einstellungen_DialogTyp))
         druecken(b);
@@ -793,7 +780,7 @@ void TformRizuzUruzEinstellungen::bonTextSchreiben() const
     if (!m_bonTextGezeigt || m_bonTextZuGross)
         return;   // the memo holds a left-over, or nothing of a file too large to edit: the file stays
     const QString text = bonTextZeilen().join(QStringLiteral("\r\n"));
-    gezeigteDateiSchreiben(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung), m_bonTextFehlte);
+    platform::writeFileAtomically(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung));
 }
 
 void TformRizuzUruzEinstellungen::logoSchreiben() const
@@ -801,7 +788,7 @@ void TformRizuzUruzEinstellungen::logoSchreiben() const
     const QImage bild = imgBonLogo->picture();
     if (!m_logoGezeigt || m_logoWieGespeichert || bild.isNull())
         return;   // a left-over, the stored logo itself, or none: the file stays
-    gezeigteDateiSchreiben(logoDatei(), alsBitmap(bild), m_logoFehlte);
+    platform::writeFileAtomically(logoDatei(), alsBitmap(bild));
 }
 
 void TformRizuzUruzEinstellungen::bbtnSchließenClick()
@@ -815,7 +802,6 @@ void TformRizuzUruzEinstellungen::bbtnSchließenClick()
 void TformRizuzUruzEinstellungen::tsSeite2Show()
 {
     const std::optional<platform::FileHead> datei = platform::readFileHeadIfPresent(bonTextDatei(), bonTextBearbeitbar);
-    m_bonTextFehlte = !datei;
     m_bonTextZuGross.reset();
     if (datei && !datei->complete) {
         m_bonTextZuGross = QFileInfo(bonTextDatei()).size();
@@ -836,8 +822,7 @@ void TformRizuzUruzEinstellungen::tsSeite2Show()
     m_logoWieGespeichert = logo.loadFromBmp(logoDatei());
     if (m_logoWieGespeichert)
         imgBonLogo->setPicture(logo.picture);
-    m_logoFehlte = !m_logoWieGespeichert && platform::isMissing(logoDatei());
-    m_logoGezeigt = m_logoWieGespeichert || m_logoFehlte;
+    m_logoGezeigt = m_logoWieGespeichert || platform::isMissing(logoDatei());
 }
 
 void TformRizuzUruzEinstellungen::btnLogoUploadClick()

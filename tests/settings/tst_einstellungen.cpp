@@ -225,8 +225,8 @@ private slots:
     void contentInPlaceCountsAsSaved();
     void saveAfterFailedReadKeepsStoredFiles_data();
     void saveAfterFailedReadKeepsStoredFiles();
-    void fileMadeMeanwhileIsNotReplaced_data();
-    void fileMadeMeanwhileIsNotReplaced();
+    void fileMadeMeanwhileIsReplaced_data();
+    void fileMadeMeanwhileIsReplaced();
     void storedLogoStaysByteForByte_data();
     void storedLogoStaysByteForByte();
 
@@ -708,16 +708,16 @@ void TestEinstellungen::saveAfterFailedReadKeepsStoredFiles()
 }
 
 // A receipt text or logo file that was missing when the page was shown, and
-// that another program makes before the save, is not replaced: the save
-// says that it could not write it.
-void TestEinstellungen::fileMadeMeanwhileIsNotReplaced_data()
+// that another program makes before the save, is replaced by what the
+// cashier saves, as a file that was there all along.
+void TestEinstellungen::fileMadeMeanwhileIsReplaced_data()
 {
     QTest::addColumn<QString>("datei");
     QTest::newRow("receipt text") << "tolvaBonText.txt";
     QTest::newRow("logo") << "logo.bmp";
 }
 
-void TestEinstellungen::fileMadeMeanwhileIsNotReplaced()
+void TestEinstellungen::fileMadeMeanwhileIsReplaced()
 {
     QFETCH(QString, datei);
     writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
@@ -729,8 +729,9 @@ void TestEinstellungen::fileMadeMeanwhileIsNotReplaced()
         QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
     });
 
-    QCOMPARE(m_desk->messages, (QStringList{fehlerMeldung, neustartMeldung}));
-    QCOMPARE(readBytes(datei), QByteArray("von anderer Seite"));
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+    QCOMPARE(platform::readBitmapFile(QStringLiteral("logo.bmp")).size(), QSize(8, 8));
 }
 
 void TestEinstellungen::storedLogoStaysByteForByte_data()
