@@ -23,6 +23,7 @@
 #include "platform/Screens.h"
 #include "platform/TouchKeyboard.h"
 #include "platform/report/Layout.h"
+#include "settings/LogoMass.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -44,7 +45,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -131,11 +131,6 @@ const QString zuGrossHinweis = QStringLiteral("Die Datei ist mit %1 zu groß, um
 const QString ersetzenFrage = QStringLiteral("Soll der gespeicherte Bontext beim Speichern durch einen neuen Text "
                                              "ersetzt werden? Der bisherige Text geht dabei verloren.");
 
-// An uploaded picture of more pixels is scaled down to this many, its shape
-// kept: its bitmap stays below 4 MB, far below the 16 MiB that every reader
-// of the logo file accepts, and still holds many more dots than the printed
-// logo's 490 x 105.
-constexpr qint64 logoBildpunkte = 1000000;
 // The most pixels of a picture that is read whole before it is scaled, and
 // the memory that reading it may take (8 bytes a pixel at 16 bits a channel).
 constexpr qint64 ladbarBildpunkte = 30000000;
@@ -239,22 +234,6 @@ void druecken(QAbstractButton* b)
 QString groesseText(qint64 bytes)
 {
     return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
-// A picture's number of pixels.
-qint64 bildpunkte(const QSize& groesse)
-{
-    return qint64(groesse.width()) * groesse.height();
-}
-
-// The size of a picture scaled down to at most logoBildpunkte pixels, its
-// shape kept; a smaller picture keeps its size.
-QSize logoMass(const QSize& groesse)
-{
-    if (bildpunkte(groesse) <= logoBildpunkte)
-        return groesse;
-    const double faktor = std::sqrt(double(logoBildpunkte) / double(bildpunkte(groesse)));
-    return QSize(std::max(1, int(groesse.width() * faktor)), std::max(1, int(groesse.height() * faktor)));
 }
 
 QImage alsLogo(const QImage& bild)

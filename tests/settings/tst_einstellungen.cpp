@@ -12,6 +12,7 @@
 #include "platform/PictureDialog.h"
 #include "platform/TouchKeyboard.h"
 #include "platform/report/Layout.h"
+#include "settings/LogoMass.h"
 #include "settings/unitTolvaPayEinstellungen.h"
 #include "Faults.h"
 #include "OtherUser.h"
@@ -249,6 +250,8 @@ private slots:
     void saveWithoutDesignPageLeavesFiles();
     void upload_data();
     void upload();
+    void logoMassKeepsTheBound_data();
+    void logoMassKeepsTheBound();
     void uploadedPictureSavedAsBitmap_data();
     void uploadedPictureSavedAsBitmap();
     void preview_data();
@@ -1137,6 +1140,24 @@ void TestEinstellungen::upload()
     QCOMPARE(after, picture);
     QCOMPARE(m_desk->errors, error.isEmpty() ? QStringList{} : QStringList{error.arg(path)});
     QVERIFY(!QFile::exists(QStringLiteral("logo.bmp")));   // nothing written before a save
+}
+
+void TestEinstellungen::logoMassKeepsTheBound_data()
+{
+    QTest::addColumn<QSize>("bild");
+    QTest::addColumn<QSize>("logo");
+    QTest::newRow("4,000,000 x 1") << QSize(4000000, 1) << QSize(1000000, 1);
+    QTest::newRow("1 x 4,000,000") << QSize(1, 4000000) << QSize(1, 1000000);
+    QTest::newRow("3,000,000 x 2") << QSize(3000000, 2) << QSize(1000000, 1);
+}
+
+// A picture too narrow to keep its shape at a million pixels keeps one pixel
+// on its short side and gives way on its long side.
+void TestEinstellungen::logoMassKeepsTheBound()
+{
+    QFETCH(QSize, bild);
+    QFETCH(QSize, logo);
+    QCOMPARE(logoMass(bild), logo);
 }
 
 void TestEinstellungen::uploadedPictureSavedAsBitmap_data()
