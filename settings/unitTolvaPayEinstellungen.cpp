@@ -132,11 +132,11 @@ const QString ersetzenFrage = QStringLiteral("Soll der gespeicherte Bontext beim
                                              "ersetzt werden? Der bisherige Text geht dabei verloren.");
 
 // The most pixels of a picture that is read whole before it is scaled, and
-// the memory that reading it may take (8 bytes a pixel at 16 bits a channel).
+// the memory that reading it may take: 8 bytes a pixel at 16 bits a channel;
+// a bitmap takes 4, and its scaling as many again when its pixels are 1, 4
+// or 8 bits of a palette.
 constexpr qint64 ladbarBildpunkte = 30000000;
 constexpr int ladbarMegabytes = 256;
-const QString zuGrosseBitmap = QStringLiteral("Die Datei %1 ist mit %2 zu groß für ein Logo; eine Bitmap darf "
-                                              "höchstens %3 groß sein");
 const QString zuGrossesBild = QStringLiteral("Das Bild %1 ist mit %2 × %3 Bildpunkten zu groß, um es zu laden; "
                                              "möglich sind höchstens %4 Millionen Bildpunkte");
 
@@ -242,22 +242,18 @@ QImage alsLogo(const QImage& bild)
     return mass == bild.size() ? bild : bild.scaled(mass, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Loads an uploaded picture in the format its file name's extension names,
-// a bitmap as every reader of the logo file loads it, and scales it down to
-// a logo's size. Nothing when the file holds no such picture; a picture too
-// large to load raises an error that names its size. A JPEG picture is
-// scaled while it is read, whatever its size.
+// Loads an uploaded picture in the format its file name's extension names
+// and scales it down to a logo's size. A bitmap is read by the bitmap reader
+// only, as every reader of the logo file loads it, straight from its file
+// whatever the file's size, and one whose pixel rows are cut short is none.
+// Nothing when the file holds no such picture; a picture too large to load
+// raises an error that names its size. A JPEG picture is scaled while it is
+// read, whatever its size.
 std::optional<QImage> bildLaden(const QString& pfad)
 {
     const QByteArray format = QFileInfo(pfad).suffix().toLower().toLatin1();
-    if (format == "bmp") {
-        const qint64 dateiGroesse = QFileInfo(pfad).size();
-        if (dateiGroesse > platform::maxBitmapFileBytes)
-            throw platform::DeskError(
-                zuGrosseBitmap.arg(pfad, groesseText(dateiGroesse), groesseText(platform::maxBitmapFileBytes)));
-        platform::report::Image bitmap;
-        return bitmap.loadFromBmp(pfad) ? std::optional(alsLogo(bitmap.picture)) : std::nullopt;
-    }
+    if (format.isEmpty() || (format == "bmp" && !platform::bitmapFileComplete(pfad)))
+        return std::nullopt;
     QImageReader reader(pfad, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ladbarMegabytes);
@@ -268,7 +264,7 @@ std::optional<QImage> bildLaden(const QString& pfad)
         throw platform::DeskError(
             zuGrossesBild.arg(pfad).arg(groesse.width()).arg(groesse.height()).arg(ladbarBildpunkte / 1000000));
     QImage bild;
-    return !format.isEmpty() && reader.read(&bild) ? std::optional(alsLogo(bild)) : std::nullopt;
+    return reader.read(&bild) ? std::optional(alsLogo(bild)) : std::nullopt;
 }
 
 // A picture as a Windows bitmap file. Transparent parts are laid on white, as

@@ -27,7 +27,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -56,6 +58,30 @@ QByteArray encoded(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// The headers and palette (black, white) of an uncompressed 1-bit bitmap;
+// its pixel rows follow up to monoBitmapSize.
+QByteArray monoBitmapHeader(qint32 width, qint32 height)
+{
+    QByteArray header(14 + 40 + 8, '\0');
+    char* p = header.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(header.size()), p + 10);   // where the pixels begin
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);   // planes
+    qToLittleEndian<quint16>(1, p + 28);   // bits a pixel
+    qToLittleEndian<quint32>(2, p + 46);   // colours in the palette
+    std::fill(p + 58, p + 61, char(0xFF));
+    return header;
+}
+
+qint64 monoBitmapSize(qint32 width, qint32 height)
+{
+    return monoBitmapHeader(width, height).size() + (qint64(width) + 31) / 32 * 4 * height;
 }
 
 QByteArray utf16le(const QString& text)
@@ -1083,6 +1109,7 @@ void TestEinstellungen::upload_data()
 {
     QTest::addColumn<QString>("file");   // empty: the dialog is cancelled
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("length");   // the file cut or, with a hole of zeros, grown to it; 0: as content
     QTest::addColumn<QSize>("picture");   // after the upload
     QTest::addColumn<QString>("error");   // %1: the file's path
 
@@ -1090,43 +1117,52 @@ void TestEinstellungen::upload_data()
     const QImage neu = solid(QSize(12, 4), Qt::green);
     const QByteArray bitmap = encoded(neu, "BMP");
     const QString keinBild = QStringLiteral("Die Datei %1 ist kein gültiges Bild.");
+    const QString zuGross = QStringLiteral("Das Bild %1 ist mit %2 × %3 Bildpunkten zu groß, um es zu laden; möglich "
+                                           "sind höchstens 30 Millionen Bildpunkte.");
     // A picture whose header says 20,000 x 20,000 pixels, cut after it.
     const QByteArray riesig("P6\n20000 20000\n255\n");
-    // A bitmap file just over what the logo's readers accept: its pixels are
-    // all there, so only its size refuses it.
-    QImage gross(2400, 2400, QImage::Format_RGB888);
-    gross.fill(Qt::green);
-    QTest::newRow("cancelled") << QString() << QByteArray() << before << QString();
-    QTest::newRow("bitmap") << QStringLiteral("neu.bmp") << bitmap << neu.size() << QString();
-    QTest::newRow("png by its extension") << QStringLiteral("neu.png") << encoded(neu, "PNG") << neu.size() << QString();
-    QTest::newRow("png named as a bitmap") << QStringLiteral("falsch.bmp") << encoded(neu, "PNG") << before << keinBild;
-    QTest::newRow("truncated bitmap") << QStringLiteral("kaputt.bmp") << bitmap.left(bitmap.size() - 10) << before
+    // A phone's photo saved as a 24-bit bitmap: 36 MB.
+    const QByteArray foto = encoded(solid(QSize(4000, 3000), Qt::green, QImage::Format_RGB888), "BMP");
+    QTest::newRow("cancelled") << QString() << QByteArray() << qint64(0) << before << QString();
+    QTest::newRow("bitmap") << QStringLiteral("neu.bmp") << bitmap << qint64(0) << neu.size() << QString();
+    QTest::newRow("png by its extension") << QStringLiteral("neu.png") << encoded(neu, "PNG") << qint64(0) << neu.size()
+                                          << QString();
+    QTest::newRow("png named as a bitmap") << QStringLiteral("falsch.bmp") << encoded(neu, "PNG") << qint64(0) << before
+                                           << keinBild;
+    QTest::newRow("truncated bitmap") << QStringLiteral("kaputt.bmp") << bitmap << qint64(bitmap.size() - 10) << before
                                       << keinBild;
-    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << bitmap << before << keinBild;
-    QTest::newRow("missing file") << QStringLiteral("fehlt.bmp") << QByteArray() << before << keinBild;
+    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << bitmap << qint64(0) << before << keinBild;
+    QTest::newRow("missing file") << QStringLiteral("fehlt.bmp") << QByteArray() << qint64(0) << before << keinBild;
     // A phone's photo becomes a logo of a million pixels, of the same shape.
     QTest::newRow("4000 x 3000 png") << QStringLiteral("foto.png") << encoded(solid(QSize(4000, 3000), Qt::green), "PNG")
-                                     << QSize(1154, 866) << QString();
+                                     << qint64(0) << QSize(1154, 866) << QString();
     QTest::newRow("8000 x 6000 jpeg, scaled while read")
         << QStringLiteral("foto.jpg") << encoded(solid(QSize(8000, 6000), Qt::green, QImage::Format_Grayscale8), "JPEG")
-        << QSize(1154, 866) << QString();
-    QTest::newRow("bitmap over 16 MB") << QStringLiteral("gross.bmp") << encoded(gross, "BMP") << before
-                                       << QStringLiteral("Die Datei %1 ist mit 16,5 MB zu groß für ein Logo; eine Bitmap "
-                                                         "darf höchstens 16,0 MB groß sein.");
-    QTest::newRow("picture too large to load")
-        << QStringLiteral("riesig.ppm") << riesig << before
-        << QStringLiteral("Das Bild %1 ist mit 20000 × 20000 Bildpunkten zu groß, um es zu laden; möglich sind "
-                          "höchstens 30 Millionen Bildpunkte.");
+        << qint64(0) << QSize(1154, 866) << QString();
+    QTest::newRow("4000 x 3000 bitmap, 36 MB") << QStringLiteral("foto.bmp") << foto << qint64(0) << QSize(1154, 866)
+                                               << QString();
+    QTest::newRow("4000 x 3000 bitmap cut short") << QStringLiteral("foto.bmp") << foto << qint64(foto.size() - 10)
+                                                  << before << keinBild;
+    // 15 MB of 1-bit pixels, but 121 million of them.
+    QTest::newRow("1-bit bitmap of 11000 x 11000")
+        << QStringLiteral("strich.bmp") << monoBitmapHeader(11000, 11000) << monoBitmapSize(11000, 11000) << before
+        << zuGross.arg(QStringLiteral("%1"), QStringLiteral("11000"), QStringLiteral("11000"));
+    QTest::newRow("picture too large to load") << QStringLiteral("riesig.ppm") << riesig << qint64(0) << before
+                                               << zuGross.arg(QStringLiteral("%1"), QStringLiteral("20000"),
+                                                              QStringLiteral("20000"));
 }
 
 void TestEinstellungen::upload()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
+    QFETCH(qint64, length);
     QFETCH(QSize, picture);
     QFETCH(QString, error);
     if (!content.isNull())
         writeBytes(file, content);
+    if (length > 0)
+        QVERIFY(QFile::resize(file, length));
     const QString path = file.isEmpty() ? QString() : QDir::current().filePath(file);
     QSize after;
     m_desk->open([&](Einstellungen& d) {
