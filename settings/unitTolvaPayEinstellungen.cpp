@@ -738,10 +738,11 @@ void TformRizuzUruzEinstellungen::bonTextHinweisZeigen()
     lblBonTextGekuerzt->setVisible(!hinweis.isEmpty());
 }
 
-// The cashier asks for a new text in place of a file too large to edit.
+// The cashier asks for a new text in place of a file too large to edit. The
+// question discards the stored text on yes: Enter answers no.
 void TformRizuzUruzEinstellungen::lblBonTextGekuerztLinkActivated()
 {
-    if (!platform::askYesNo(ersetzenFrage))
+    if (!platform::askYesNo(ersetzenFrage, platform::Answer::No))
         return;
     m_bonTextZuGross.reset();
     memBonText->clear();

@@ -21,11 +21,13 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -268,6 +270,7 @@ private slots:
     void unreadableReceiptTextStopsLoading();
     void tooLargeReceiptTextIsKept_data();
     void tooLargeReceiptTextIsKept();
+    void enterOnReplaceQuestionKeepsText();
     void saveKeepsEveryLine_data();
     void saveKeepsEveryLine();
     void memoBeyondBoundShowsNote_data();
@@ -989,6 +992,46 @@ void TestEinstellungen::tooLargeReceiptTextIsKept()
     QVERIFY(m_desk->errors.isEmpty());
     QCOMPARE(m_desk->messages, QStringList{neustartMeldung});
     QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == (ersetzen ? QByteArray("Danke") : stored));
+}
+
+// The question whether to replace the stored text, asked by the real box:
+// its default button is "Nein", so Enter keeps the file.
+void TestEinstellungen::enterOnReplaceQuestionKeepsText()
+{
+    writeLongText(QStringLiteral("tolvaBonText.txt"));
+    const QByteArray stored = readBytes(QStringLiteral("tolvaBonText.txt"));
+    platform::setQuestionHandler({});
+    QString asked;
+    QString preset;
+    bool closedByEnter = false;
+    bool lockedAfter = false;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                asked = box->text();
+                preset = box->defaultButton() ? box->defaultButton()->text() : QString();
+                QTest::keyClick(box, Qt::Key_Return);
+                closedByEnter = !box->isVisible();
+                if (!closedByEnter)
+                    box->reject();
+            }
+        });
+        emit d.lblBonTextGekuerzt->linkActivated(QStringLiteral("ersetzen"));
+        lockedAfter = !d.memBonText->isEnabled();
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+
+    QCOMPARE(asked, QStringLiteral("Soll der gespeicherte Bontext beim Speichern durch einen neuen Text ersetzt "
+                                   "werden? Der bisherige Text geht dabei verloren."));
+    QCOMPARE(preset, QStringLiteral("&Nein"));
+    QVERIFY(closedByEnter);
+    QVERIFY(lockedAfter);
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == stored);
 }
 
 void TestEinstellungen::saveKeepsEveryLine_data()
