@@ -372,6 +372,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             if (createFileAtomically(m_path, withKey(QByteArray(), section, key, value)))
                 return;
         }
+    } catch (const WrittenButNotDurable&) {
+        return;   // the key's new line is in place
     } catch (const DeskError&) {
         throw DeskError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_path));
     }

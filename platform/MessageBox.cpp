@@ -15,14 +15,14 @@ QuestionHandler& handler()
 
 } // namespace
 
-bool askYesNo(const QString& text)
+bool askYesNo(const QString& text, Answer preset)
 {
     if (handler())
         return handler()(text);
     QMessageBox box(QMessageBox::Information, QStringLiteral("Informationen"), text);
     QPushButton* ja = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(ja);
+    QPushButton* nein = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(preset == Answer::Yes ? ja : nein);
     box.exec();
     return box.clickedButton() == ja;
 }

@@ -23,6 +23,7 @@
 #include "platform/Screens.h"
 #include "platform/TouchKeyboard.h"
 #include "platform/report/Layout.h"
+#include "settings/LogoMass.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -44,8 +45,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -132,17 +131,12 @@ const QString zuGrossHinweis = QStringLiteral("Die Datei ist mit %1 zu groß, um
 const QString ersetzenFrage = QStringLiteral("Soll der gespeicherte Bontext beim Speichern durch einen neuen Text "
                                              "ersetzt werden? Der bisherige Text geht dabei verloren.");
 
-// An uploaded picture of more pixels is scaled down to this many, its shape
-// kept: its bitmap stays below 4 MB, far below the 16 MiB that every reader
-// of the logo file accepts, and still holds many more dots than the printed
-// logo's 490 x 105.
-constexpr qint64 logoBildpunkte = 1000000;
 // The most pixels of a picture that is read whole before it is scaled, and
-// the memory that reading it may take (8 bytes a pixel at 16 bits a channel).
+// the memory that reading it may take: 8 bytes a pixel at 16 bits a channel;
+// a bitmap takes 4, and its scaling as many again when its pixels are 1, 4
+// or 8 bits of a palette.
 constexpr qint64 ladbarBildpunkte = 30000000;
 constexpr int ladbarMegabytes = 256;
-const QString zuGrosseBitmap = QStringLiteral("Die Datei %1 ist mit %2 zu groß für ein Logo; eine Bitmap darf "
-                                              "höchstens %3 groß sein");
 const QString zuGrossesBild = QStringLiteral("Das Bild %1 ist mit %2 × %3 Bildpunkten zu groß, um es zu laden; "
                                              "möglich sind höchstens %4 Millionen Bildpunkte");
 
@@ -242,44 +236,24 @@ QString groesseText(qint64 bytes)
     return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// A picture's number of pixels.
-qint64 bildpunkte(const QSize& groesse)
-{
-    return qint64(groesse.width()) * groesse.height();
-}
-
-// The size of a picture scaled down to at most logoBildpunkte pixels, its
-// shape kept; a smaller picture keeps its size.
-QSize logoMass(const QSize& groesse)
-{
-    if (bildpunkte(groesse) <= logoBildpunkte)
-        return groesse;
-    const double faktor = std::sqrt(double(logoBildpunkte) / double(bildpunkte(groesse)));
-    return QSize(std::max(1, int(groesse.width() * faktor)), std::max(1, int(groesse.height() * faktor)));
-}
-
 QImage alsLogo(const QImage& bild)
 {
     const QSize mass = logoMass(bild.size());
     return mass == bild.size() ? bild : bild.scaled(mass, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Loads an uploaded picture in the format its file name's extension names,
-// a bitmap as every reader of the logo file loads it, and scales it down to
-// a logo's size. Nothing when the file holds no such picture; a picture too
-// large to load raises an error that names its size. A JPEG picture is
-// scaled while it is read, whatever its size.
+// Loads an uploaded picture in the format its file name's extension names
+// and scales it down to a logo's size. A bitmap is read by the bitmap reader
+// only, as every reader of the logo file loads it, straight from its file
+// whatever the file's size, and one whose pixel rows are cut short is none.
+// Nothing when the file holds no such picture; a picture too large to load
+// raises an error that names its size. A JPEG picture is scaled while it is
+// read, whatever its size.
 std::optional<QImage> bildLaden(const QString& pfad)
 {
     const QByteArray format = QFileInfo(pfad).suffix().toLower().toLatin1();
-    if (format == "bmp") {
-        const qint64 dateiGroesse = QFileInfo(pfad).size();
-        if (dateiGroesse > platform::maxBitmapFileBytes)
-            throw platform::DeskError(
-                zuGrosseBitmap.arg(pfad, groesseText(dateiGroesse), groesseText(platform::maxBitmapFileBytes)));
-        platform::report::Image bitmap;
-        return bitmap.loadFromBmp(pfad) ? std::optional(alsLogo(bitmap.picture)) : std::nullopt;
-    }
+    if (format.isEmpty() || (format == "bmp" && !platform::bitmapFileComplete(pfad)))
+        return std::nullopt;
     QImageReader reader(pfad, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ladbarMegabytes);
@@ -290,17 +264,7 @@ std::optional<QImage> bildLaden(const QString& pfad)
         throw platform::DeskError(
             zuGrossesBild.arg(pfad).arg(groesse.width()).arg(groesse.height()).arg(ladbarBildpunkte / 1000000));
     QImage bild;
-    return !format.isEmpty() && reader.read(&bild) ? std::optional(alsLogo(bild)) : std::nullopt;
-}
-
-// Writes a file of the design page. One that was missing when the page was
-// shown is created, and one made meanwhile is not replaced.
-void gezeigteDateiSchreiben(const QString& datei, const QByteArray& bytes, bool fehlte)
-{
-    if (!fehlte)
-        platform::writeFileAtomically(datei, bytes);
-    else if (!platform::createFileAtomically(datei, bytes))
-        platform::throwWriteError(datei, EEXIST);
+    return reader.read(&bild) ? std::optional(alsLogo(bild)) : std::nullopt;
 }
 
 // A picture as a Windows bitmap file. Transparent parts are laid on white, as
@@ -319,10 +283,13 @@ QByteArray alsBitmap(const QImage& bild)
 }
 
 // Runs one file write of the save; a failure is reported and the save goes on.
+// A file whose new content is in place counts as saved, although its close
+// or its folder's sync failed afterwards.
 void schreibenOderMelden(const std::function<void()>& schreiben)
 {
     try {
         schreiben();
+    } catch (const platform::WrittenButNotDurable&) {
     } catch (...) {
         Dialog(0, 0, fehlerMeldung);
     }
@@ -627,8 +594,6 @@ void TformRizuzUruzEinstellungen::FormShow()
     FensterAnpassen();
     m_bonTextGezeigt = false;
     m_logoGezeigt = false;
-    m_bonTextFehlte = false;
-    m_logoFehlte = false;
 
     if (QAbstractButton* b = m_dialogGruppe->button(einstellungen_DialogTyp))
         druecken(b);
@@ -773,10 +738,11 @@ void TformRizuzUruzEinstellungen::bonTextHinweisZeigen()
     lblBonTextGekuerzt->setVisible(!hinweis.isEmpty());
 }
 
-// The cashier asks for a new text in place of a file too large to edit.
+// The cashier asks for a new text in place of a file too large to edit. The
+// question discards the stored text on yes: Enter answers no.
 void TformRizuzUruzEinstellungen::lblBonTextGekuerztLinkActivated()
 {
-    if (!platform::askYesNo(ersetzenFrage))
+    if (!platform::askYesNo(ersetzenFrage, platform::Answer::No))
         return;
     m_bonTextZuGross.reset();
     memBonText->clear();
@@ -790,7 +756,7 @@ void TformRizuzUruzEinstellungen::bonTextSchreiben() const
     if (!m_bonTextGezeigt || m_bonTextZuGross)
         return;   // the memo holds a left-over, or nothing of a file too large to edit: the file stays
     const QString text = bonTextZeilen().join(QStringLiteral("\r\n"));
-    gezeigteDateiSchreiben(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung), m_bonTextFehlte);
+    platform::writeFileAtomically(bonTextDatei(), platform::TextList::fileBytes(text, m_bonTextKodierung));
 }
 
 void TformRizuzUruzEinstellungen::logoSchreiben() const
@@ -798,7 +764,7 @@ void TformRizuzUruzEinstellungen::logoSchreiben() const
     const QImage bild = imgBonLogo->picture();
     if (!m_logoGezeigt || m_logoWieGespeichert || bild.isNull())
         return;   // a left-over, the stored logo itself, or none: the file stays
-    gezeigteDateiSchreiben(logoDatei(), alsBitmap(bild), m_logoFehlte);
+    platform::writeFileAtomically(logoDatei(), alsBitmap(bild));
 }
 
 void TformRizuzUruzEinstellungen::bbtnSchließenClick()
@@ -812,7 +778,6 @@ void TformRizuzUruzEinstellungen::bbtnSchließenClick()
 void TformRizuzUruzEinstellungen::tsSeite2Show()
 {
     const std::optional<platform::FileHead> datei = platform::readFileHeadIfPresent(bonTextDatei(), bonTextBearbeitbar);
-    m_bonTextFehlte = !datei;
     m_bonTextZuGross.reset();
     if (datei && !datei->complete) {
         m_bonTextZuGross = QFileInfo(bonTextDatei()).size();
@@ -833,8 +798,7 @@ void TformRizuzUruzEinstellungen::tsSeite2Show()
     m_logoWieGespeichert = logo.loadFromBmp(logoDatei());
     if (m_logoWieGespeichert)
         imgBonLogo->setPicture(logo.picture);
-    m_logoFehlte = !m_logoWieGespeichert && platform::isMissing(logoDatei());
-    m_logoGezeigt = m_logoWieGespeichert || m_logoFehlte;
+    m_logoGezeigt = m_logoWieGespeichert || platform::isMissing(logoDatei());
 }
 
 void TformRizuzUruzEinstellungen::btnLogoUploadClick()

@@ -149,10 +149,6 @@ private:
     // left-overs of an earlier opening.
     bool m_bonTextGezeigt = false;
     bool m_logoGezeigt = false;
-    // The file was missing when shown: the save creates it, and never
-    // replaces one made meanwhile.
-    bool m_bonTextFehlte = false;
-    bool m_logoFehlte = false;
     // The image holds the picture of "logo.bmp" as loaded: the file stays
     // byte for byte.
     bool m_logoWieGespeichert = false;

@@ -12,6 +12,7 @@
 #include "platform/PictureDialog.h"
 #include "platform/TouchKeyboard.h"
 #include "platform/report/Layout.h"
+#include "settings/LogoMass.h"
 #include "settings/unitTolvaPayEinstellungen.h"
 #include "Faults.h"
 #include "OtherUser.h"
@@ -20,13 +21,17 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -55,6 +60,30 @@ QByteArray encoded(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// The headers and palette (black, white) of an uncompressed 1-bit bitmap;
+// its pixel rows follow up to monoBitmapSize.
+QByteArray monoBitmapHeader(qint32 width, qint32 height)
+{
+    QByteArray header(14 + 40 + 8, '\0');
+    char* p = header.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(header.size()), p + 10);   // where the pixels begin
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);   // planes
+    qToLittleEndian<quint16>(1, p + 28);   // bits a pixel
+    qToLittleEndian<quint32>(2, p + 46);   // colours in the palette
+    std::fill(p + 58, p + 61, char(0xFF));
+    return header;
+}
+
+qint64 monoBitmapSize(qint32 width, qint32 height)
+{
+    return monoBitmapHeader(width, height).size() + (qint64(width) + 31) / 32 * 4 * height;
 }
 
 QByteArray utf16le(const QString& text)
@@ -221,10 +250,12 @@ private slots:
     void receiptFileFailures();
     void readOnlyFilesAreNotReplaced_data();
     void readOnlyFilesAreNotReplaced();
+    void contentInPlaceCountsAsSaved_data();
+    void contentInPlaceCountsAsSaved();
     void saveAfterFailedReadKeepsStoredFiles_data();
     void saveAfterFailedReadKeepsStoredFiles();
-    void fileMadeMeanwhileIsNotReplaced_data();
-    void fileMadeMeanwhileIsNotReplaced();
+    void fileMadeMeanwhileIsReplaced_data();
+    void fileMadeMeanwhileIsReplaced();
     void storedLogoStaysByteForByte_data();
     void storedLogoStaysByteForByte();
 
@@ -239,6 +270,7 @@ private slots:
     void unreadableReceiptTextStopsLoading();
     void tooLargeReceiptTextIsKept_data();
     void tooLargeReceiptTextIsKept();
+    void enterOnReplaceQuestionKeepsText();
     void saveKeepsEveryLine_data();
     void saveKeepsEveryLine();
     void memoBeyondBoundShowsNote_data();
@@ -247,6 +279,8 @@ private slots:
     void saveWithoutDesignPageLeavesFiles();
     void upload_data();
     void upload();
+    void logoMassKeepsTheBound_data();
+    void logoMassKeepsTheBound();
     void uploadedPictureSavedAsBitmap_data();
     void uploadedPictureSavedAsBitmap();
     void preview_data();
@@ -590,6 +624,63 @@ void TestEinstellungen::readOnlyFilesAreNotReplaced()
     QCOMPARE(readBytes(path), before);
 }
 
+void TestEinstellungen::contentInPlaceCountsAsSaved_data()
+{
+    QTest::addColumn<QString>("datei");   // whose write fails once its new content is in place
+    QTest::addColumn<int>("call");        // faults::Call
+    QTest::addColumn<int>("skip");        // matching calls that go through first
+
+    const auto close = int(faults::Call::Close);
+    const auto fsync = int(faults::Call::Fsync);
+    // The settings file is new: its first key creates it. Its folder's sync
+    // fails at the fourth key; the receipt text's folder is the logo's too.
+    QTest::newRow("settings file, close of the new file") << "diridavuzeru.ini" << close << 0;
+    QTest::newRow("settings file, sync of its folder") << "diridavuzeru.ini" << fsync << 3;
+    QTest::newRow("receipt text, close of the new file") << "tolvaBonText.txt" << close << 0;
+    QTest::newRow("receipt text, sync of its folder") << "tolvaBonText.txt" << fsync << 0;
+    QTest::newRow("logo, close of the new file") << "logo.bmp" << close << 0;
+    QTest::newRow("logo, sync of its folder") << "logo.bmp" << fsync << 1;
+}
+
+// A write whose close or folder sync fails after the new content took the
+// file's name has saved it: no error, every file written, the restart
+// message and the dialog closed.
+void TestEinstellungen::contentInPlaceCountsAsSaved()
+{
+    QFETCH(QString, datei);
+    QFETCH(int, call);
+    QFETCH(int, skip);
+    writeBytes(QStringLiteral("tolvaBonText.txt"), "Alt");
+    writeBytes(QStringLiteral("logo.bmp"), encoded(solid(QSize(20, 5), Qt::red), "BMP"));
+    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
+    setSettingsVariables({5, 0, 0, 80, 1, 0});
+    einstellungen_Ueberweisungstext = QStringLiteral("Spende");
+    const QString pfad = datei == QLatin1String("diridavuzeru.ini") ? einstellungsDatei() : datei;
+    const QString ordner = QFileInfo(QFileInfo(pfad).absolutePath()).canonicalFilePath();
+    const QByteArray pfadTeil
+        = call == int(faults::Call::Close) ? QByteArray("/") + datei.toLatin1() : QFile::encodeName(ordner);
+
+    const faults::Scope scope;
+    bool openAfterSave = true;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        d.memBonText->setPlainText(QStringLiteral("Danke"));
+        m_desk->upload(d, QStringLiteral("neu.bmp"));
+        press(d, {"sbtnDialogEinstellungen1"});
+        faults::add({faults::Call(call), pfadTeil + '\n', EIO, skip});
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+        openAfterSave = d.isVisible();
+    });
+
+    QCOMPARE(faults::hits(0), 1);
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QVERIFY(!openAfterSave);
+    QCOMPARE(einstellungen_DialogTyp, 1);
+    QCOMPARE(readBytes(einstellungsDatei()), settingsFile({1, 0, 0, 80, 1, 0}, QStringLiteral("Spende")));
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+    QCOMPARE(platform::readBitmapFile(QStringLiteral("logo.bmp")).size(), QSize(8, 8));
+}
+
 // An opening that cannot read or even look at a stored file shows the error
 // (for the receipt text) or no logo; the memo and the image then hold what an
 // earlier opening left (typed text, an upload closed without saving), and a
@@ -649,16 +740,16 @@ void TestEinstellungen::saveAfterFailedReadKeepsStoredFiles()
 }
 
 // A receipt text or logo file that was missing when the page was shown, and
-// that another program makes before the save, is not replaced: the save
-// says that it could not write it.
-void TestEinstellungen::fileMadeMeanwhileIsNotReplaced_data()
+// that another program makes before the save, is replaced by what the
+// cashier saves, as a file that was there all along.
+void TestEinstellungen::fileMadeMeanwhileIsReplaced_data()
 {
     QTest::addColumn<QString>("datei");
     QTest::newRow("receipt text") << "tolvaBonText.txt";
     QTest::newRow("logo") << "logo.bmp";
 }
 
-void TestEinstellungen::fileMadeMeanwhileIsNotReplaced()
+void TestEinstellungen::fileMadeMeanwhileIsReplaced()
 {
     QFETCH(QString, datei);
     writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
@@ -670,8 +761,9 @@ void TestEinstellungen::fileMadeMeanwhileIsNotReplaced()
         QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
     });
 
-    QCOMPARE(m_desk->messages, (QStringList{fehlerMeldung, neustartMeldung}));
-    QCOMPARE(readBytes(datei), QByteArray("von anderer Seite"));
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+    QCOMPARE(platform::readBitmapFile(QStringLiteral("logo.bmp")).size(), QSize(8, 8));
 }
 
 void TestEinstellungen::storedLogoStaysByteForByte_data()
@@ -902,6 +994,46 @@ void TestEinstellungen::tooLargeReceiptTextIsKept()
     QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == (ersetzen ? QByteArray("Danke") : stored));
 }
 
+// The question whether to replace the stored text, asked by the real box:
+// its default button is "Nein", so Enter keeps the file.
+void TestEinstellungen::enterOnReplaceQuestionKeepsText()
+{
+    writeLongText(QStringLiteral("tolvaBonText.txt"));
+    const QByteArray stored = readBytes(QStringLiteral("tolvaBonText.txt"));
+    platform::setQuestionHandler({});
+    QString asked;
+    QString preset;
+    bool closedByEnter = false;
+    bool lockedAfter = false;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                asked = box->text();
+                preset = box->defaultButton() ? box->defaultButton()->text() : QString();
+                QTest::keyClick(box, Qt::Key_Return);
+                closedByEnter = !box->isVisible();
+                if (!closedByEnter)
+                    box->reject();
+            }
+        });
+        emit d.lblBonTextGekuerzt->linkActivated(QStringLiteral("ersetzen"));
+        lockedAfter = !d.memBonText->isEnabled();
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+    });
+
+    QCOMPARE(asked, QStringLiteral("Soll der gespeicherte Bontext beim Speichern durch einen neuen Text ersetzt "
+                                   "werden? Der bisherige Text geht dabei verloren."));
+    QCOMPARE(preset, QStringLiteral("&Nein"));
+    QVERIFY(closedByEnter);
+    QVERIFY(lockedAfter);
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QVERIFY(readBytes(QStringLiteral("tolvaBonText.txt")) == stored);
+}
+
 void TestEinstellungen::saveKeepsEveryLine_data()
 {
     QTest::addColumn<QStringList>("zeilen");
@@ -1020,6 +1152,7 @@ void TestEinstellungen::upload_data()
 {
     QTest::addColumn<QString>("file");   // empty: the dialog is cancelled
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("length");   // the file cut or, with a hole of zeros, grown to it; 0: as content
     QTest::addColumn<QSize>("picture");   // after the upload
     QTest::addColumn<QString>("error");   // %1: the file's path
 
@@ -1027,43 +1160,52 @@ void TestEinstellungen::upload_data()
     const QImage neu = solid(QSize(12, 4), Qt::green);
     const QByteArray bitmap = encoded(neu, "BMP");
     const QString keinBild = QStringLiteral("Die Datei %1 ist kein gültiges Bild.");
+    const QString zuGross = QStringLiteral("Das Bild %1 ist mit %2 × %3 Bildpunkten zu groß, um es zu laden; möglich "
+                                           "sind höchstens 30 Millionen Bildpunkte.");
     // A picture whose header says 20,000 x 20,000 pixels, cut after it.
     const QByteArray riesig("P6\n20000 20000\n255\n");
-    // A bitmap file just over what the logo's readers accept: its pixels are
-    // all there, so only its size refuses it.
-    QImage gross(2400, 2400, QImage::Format_RGB888);
-    gross.fill(Qt::green);
-    QTest::newRow("cancelled") << QString() << QByteArray() << before << QString();
-    QTest::newRow("bitmap") << QStringLiteral("neu.bmp") << bitmap << neu.size() << QString();
-    QTest::newRow("png by its extension") << QStringLiteral("neu.png") << encoded(neu, "PNG") << neu.size() << QString();
-    QTest::newRow("png named as a bitmap") << QStringLiteral("falsch.bmp") << encoded(neu, "PNG") << before << keinBild;
-    QTest::newRow("truncated bitmap") << QStringLiteral("kaputt.bmp") << bitmap.left(bitmap.size() - 10) << before
+    // A phone's photo saved as a 24-bit bitmap: 36 MB.
+    const QByteArray foto = encoded(solid(QSize(4000, 3000), Qt::green, QImage::Format_RGB888), "BMP");
+    QTest::newRow("cancelled") << QString() << QByteArray() << qint64(0) << before << QString();
+    QTest::newRow("bitmap") << QStringLiteral("neu.bmp") << bitmap << qint64(0) << neu.size() << QString();
+    QTest::newRow("png by its extension") << QStringLiteral("neu.png") << encoded(neu, "PNG") << qint64(0) << neu.size()
+                                          << QString();
+    QTest::newRow("png named as a bitmap") << QStringLiteral("falsch.bmp") << encoded(neu, "PNG") << qint64(0) << before
+                                           << keinBild;
+    QTest::newRow("truncated bitmap") << QStringLiteral("kaputt.bmp") << bitmap << qint64(bitmap.size() - 10) << before
                                       << keinBild;
-    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << bitmap << before << keinBild;
-    QTest::newRow("missing file") << QStringLiteral("fehlt.bmp") << QByteArray() << before << keinBild;
+    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << bitmap << qint64(0) << before << keinBild;
+    QTest::newRow("missing file") << QStringLiteral("fehlt.bmp") << QByteArray() << qint64(0) << before << keinBild;
     // A phone's photo becomes a logo of a million pixels, of the same shape.
     QTest::newRow("4000 x 3000 png") << QStringLiteral("foto.png") << encoded(solid(QSize(4000, 3000), Qt::green), "PNG")
-                                     << QSize(1154, 866) << QString();
+                                     << qint64(0) << QSize(1154, 866) << QString();
     QTest::newRow("8000 x 6000 jpeg, scaled while read")
         << QStringLiteral("foto.jpg") << encoded(solid(QSize(8000, 6000), Qt::green, QImage::Format_Grayscale8), "JPEG")
-        << QSize(1154, 866) << QString();
-    QTest::newRow("bitmap over 16 MB") << QStringLiteral("gross.bmp") << encoded(gross, "BMP") << before
-                                       << QStringLiteral("Die Datei %1 ist mit 16,5 MB zu groß für ein Logo; eine Bitmap "
-                                                         "darf höchstens 16,0 MB groß sein.");
-    QTest::newRow("picture too large to load")
-        << QStringLiteral("riesig.ppm") << riesig << before
-        << QStringLiteral("Das Bild %1 ist mit 20000 × 20000 Bildpunkten zu groß, um es zu laden; möglich sind "
-                          "höchstens 30 Millionen Bildpunkte.");
+        << qint64(0) << QSize(1154, 866) << QString();
+    QTest::newRow("4000 x 3000 bitmap, 36 MB") << QStringLiteral("foto.bmp") << foto << qint64(0) << QSize(1154, 866)
+                                               << QString();
+    QTest::newRow("4000 x 3000 bitmap cut short") << QStringLiteral("foto.bmp") << foto << qint64(foto.size() - 10)
+                                                  << before << keinBild;
+    // 15 MB of 1-bit pixels, but 121 million of them.
+    QTest::newRow("1-bit bitmap of 11000 x 11000")
+        << QStringLiteral("strich.bmp") << monoBitmapHeader(11000, 11000) << monoBitmapSize(11000, 11000) << before
+        << zuGross.arg(QStringLiteral("%1"), QStringLiteral("11000"), QStringLiteral("11000"));
+    QTest::newRow("picture too large to load") << QStringLiteral("riesig.ppm") << riesig << qint64(0) << before
+                                               << zuGross.arg(QStringLiteral("%1"), QStringLiteral("20000"),
+                                                              QStringLiteral("20000"));
 }
 
 void TestEinstellungen::upload()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
+    QFETCH(qint64, length);
     QFETCH(QSize, picture);
     QFETCH(QString, error);
     if (!content.isNull())
         writeBytes(file, content);
+    if (length > 0)
+        QVERIFY(QFile::resize(file, length));
     const QString path = file.isEmpty() ? QString() : QDir::current().filePath(file);
     QSize after;
     m_desk->open([&](Einstellungen& d) {
@@ -1077,6 +1219,24 @@ void TestEinstellungen::upload()
     QCOMPARE(after, picture);
     QCOMPARE(m_desk->errors, error.isEmpty() ? QStringList{} : QStringList{error.arg(path)});
     QVERIFY(!QFile::exists(QStringLiteral("logo.bmp")));   // nothing written before a save
+}
+
+void TestEinstellungen::logoMassKeepsTheBound_data()
+{
+    QTest::addColumn<QSize>("bild");
+    QTest::addColumn<QSize>("logo");
+    QTest::newRow("4,000,000 x 1") << QSize(4000000, 1) << QSize(1000000, 1);
+    QTest::newRow("1 x 4,000,000") << QSize(1, 4000000) << QSize(1, 1000000);
+    QTest::newRow("3,000,000 x 2") << QSize(3000000, 2) << QSize(1000000, 1);
+}
+
+// A picture too narrow to keep its shape at a million pixels keeps one pixel
+// on its short side and gives way on its long side.
+void TestEinstellungen::logoMassKeepsTheBound()
+{
+    QFETCH(QSize, bild);
+    QFETCH(QSize, logo);
+    QCOMPARE(logoMass(bild), logo);
 }
 
 void TestEinstellungen::uploadedPictureSavedAsBitmap_data()
