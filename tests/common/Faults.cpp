@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ struct Rule {
     int seen = 0;
     int hit = 0;
 };
+
+// Set once this program's static objects are made, the sanitizers' start
+// being over; no thread runs before.
+bool started = false;
+[[maybe_unused]] const bool markStarted = (started = true);
 
 std::mutex rulesMutex;
 QList<Rule> rules;
@@ -327,10 +333,20 @@ int unlinkat(int dirfd, const char* path, int flags)
     THEN_RECORD(NEXT(unlinkat)(dirfd, path, flags), removed((flags & AT_REMOVEDIR) ? "rmdir" : "unlink", dirfd, path))
 }
 
-int mkdir(const char* path, mode_t mode)
+static int mkdirChecked(const char* path, mode_t mode)
 {
     FAIL_IF(faults::decidePath(Call::MakeFolder, path))
     THEN_RECORD(NEXT(mkdir)(path, mode), madeFolder(AT_FDCWD, path))
+}
+
+// The address sanitizer makes the folders of its report file at its own
+// start, before its shadow memory exists: until this program's own start
+// the call goes to the kernel, in code that the sanitizer leaves as it is.
+__attribute__((no_sanitize_address)) int mkdir(const char* path, mode_t mode)
+{
+    if (!faults::started)
+        return int(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
+    return mkdirChecked(path, mode);
 }
 
 int mkdirat(int dirfd, const char* path, mode_t mode)
