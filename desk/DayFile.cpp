@@ -158,10 +158,12 @@ bool schreiben(const QString& datei, const Grundlage& basis, const QStringList& 
 }
 
 // The list takes the lines of the file just written, as a reader gets them.
-void listeNachfuehren(const QString& datei, const Grundlage& basis, const QStringList& neue,
-                      const QByteArray& geschrieben)
+void listeNachfuehren(const QString& datei, Grundlage basis, const QStringList& neue, const QByteArray& geschrieben)
 {
-    transaktionFile->lines = basis.zeilen + TextList::asStored(neue, basis.encoding);
+    transaktionFile->lines = QStringList();   // so that lines taken from it grow in place
+    QStringList zeilen = std::move(basis.zeilen);
+    zeilen += TextList::asStored(neue, basis.encoding);
+    transaktionFile->lines = std::move(zeilen);
     transaktionFileBytes = geschrieben;
     transaktionFileDatei = datei;
 }
@@ -192,7 +194,7 @@ void tagesdateiSchreiben(const QString& datei, const QStringList& neue, bool lis
     }
     ausstehend().remove(datei);
     if (listeNehmen || datei == transaktionFileDatei)
-        listeNachfuehren(datei, basis, zeilen, geschrieben);
+        listeNachfuehren(datei, std::move(basis), zeilen, geschrieben);
     if (!gemerkt.isEmpty()) {
         try {
             nachtragsliste::streichen(datei, gemerkt);

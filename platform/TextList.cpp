@@ -229,6 +229,11 @@ QString withoutZeros(QString text)
     return text;
 }
 
+bool onlyZeros(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
 // Where the text after the last line break of `body` begins: the offset
 // after its last CR or LF code unit, 0 without one.
 qsizetype afterLastBreak(QByteArrayView body, TextEncoding encoding)
@@ -249,7 +254,7 @@ qsizetype afterLastBreak(QByteArrayView body, TextEncoding encoding)
 TextEncoding TextList::appendEncoding(const QByteArray& file, TextEncoding forEmpty)
 {
     TextEncoding encoding = TextEncoding::Ansi;
-    if (findBomAmongNonZero(file, encoding) == 0 && file.count('\0') == file.size())
+    if (findBomAmongNonZero(file, encoding) == 0 && onlyZeros(file))
         return forEmpty;   // no text and no BOM
     return encoding;
 }
@@ -258,7 +263,7 @@ std::optional<QByteArray> TextList::appendix(const QByteArray& file, const QStri
 {
     TextEncoding encoding = TextEncoding::Ansi;
     const qsizetype textStart = findBomAmongNonZero(file, encoding);
-    if (textStart == 0 && file.count('\0') == file.size()) {
+    if (textStart == 0 && onlyZeros(file)) {
         const QByteArray bytes = fileBytes(withLineBreaks(lines), forEmpty);
         if (fromBytes(file + bytes).lines != asStored(lines, forEmpty))
             return std::nullopt;
