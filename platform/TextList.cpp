@@ -229,9 +229,11 @@ QString withoutZeros(QString text)
     return text;
 }
 
-bool onlyZeros(QByteArrayView bytes)
+// A file without a BOM whose bytes are all zeros: new lines go to it in
+// the encoding the caller chooses, as to a new file.
+bool showsNothing(const QByteArray& file, qsizetype textStart)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+    return textStart == 0 && std::all_of(file.begin(), file.end(), [](char c) { return c == '\0'; });
 }
 
 // Where the text after the last line break of `body` begins: the offset
@@ -254,16 +256,14 @@ qsizetype afterLastBreak(QByteArrayView body, TextEncoding encoding)
 TextEncoding TextList::appendEncoding(const QByteArray& file, TextEncoding forEmpty)
 {
     TextEncoding encoding = TextEncoding::Ansi;
-    if (findBomAmongNonZero(file, encoding) == 0 && onlyZeros(file))
-        return forEmpty;   // no text and no BOM
-    return encoding;
+    return showsNothing(file, findBomAmongNonZero(file, encoding)) ? forEmpty : encoding;
 }
 
 std::optional<QByteArray> TextList::appendix(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty)
 {
     TextEncoding encoding = TextEncoding::Ansi;
     const qsizetype textStart = findBomAmongNonZero(file, encoding);
-    if (textStart == 0 && onlyZeros(file)) {
+    if (showsNothing(file, textStart)) {
         const QByteArray bytes = fileBytes(withLineBreaks(lines), forEmpty);
         if (fromBytes(file + bytes).lines != asStored(lines, forEmpty))
             return std::nullopt;
