@@ -1,3 +1,64 @@
+// The day file's writer.
+//
+// THE LOCK
+// A day file is read, compared and written under an exclusive flock lock on
+// ".sperre" in its folder (platform::FileLock), which every desk takes, also
+// a desk on another computer that shares the folder where the file system
+// passes flock locks on to the server. A desk waits up to ten seconds for
+// another one's lock, with the wait cursor, then the write fails. Where no
+// lock can be had (a file system without locks, NFS with a lock file that
+// the desk may only read, a lock file that can be neither opened nor made),
+// the desk goes on without it; then it never replaces a file whole.
+//
+// THE WAYS OF WRITING
+// Each write reads the whole file and works out one plan (planen), then
+// carries it out (ausfuehren):
+// - Anlegen: there is no file (a new day, or deleted by hand). It is made
+//   with the kept lines and the new one in the list's encoding, through a
+//   temporary file that takes the name only while no file has it.
+// - Anhaengen: bytes go to the file's end as it is at that moment
+//   (O_APPEND), after a look that the file still holds what was read. They
+//   are made such that a reader sees the file's lines unchanged and the new
+//   ones after them, in the file's own encoding (TextList::bytesToAppend).
+// - Ersetzen, only with the lock: the file is written whole from lines
+//   through a temporary file renamed over it, once the file still holds what
+//   was read. It is chosen where the list it was last written from says that
+//   lines are gone (deleted by hand: they come back in their places) or
+//   changed by hand (a line that the list lacks, whose transaction number
+//   belongs to exactly one line of the list that the file lacks: the list's
+//   line takes its place); where an append would cross a page boundary of
+//   the file (the kernel writes within one page at once, so that neither a
+//   kill nor a full disk can cut such an append, and a replace cannot be
+//   cut either); and where no appended bytes can leave the file's lines as
+//   they are (half a UTF-16 character at its end).
+// Without the lock every write is Anlegen or Anhaengen: lines of the list
+// that the file lost go to its end with the new one; a line changed by hand
+// stays, and the list's line is not added again; an append may cross pages;
+// a file that no bytes can follow fails the write. Two desks that put back
+// the same lost line at the same moment may both append it: one line twice,
+// none lost.
+//
+// THE RETRY
+// Where the file was made, changed or removed between the read and the
+// write (by a desk without the lock, or by hand), nothing is written, and the
+// file is read and planned again.
+//
+// THE SYNCS
+// - Anhaengen: fdatasync of the file before the write counts.
+// - Anlegen and Ersetzen: fsync of the temporary file before the rename,
+//   then fsync of the folder, so that the new name survives a power loss.
+//   A new file also syncs the two folders above it again (made at start),
+//   so that a sync that failed there fails this write.
+// - A kept line: appended to the list of kept lines in the state folder
+//   with fsync of the list and of its folder, before the failure is told.
+// A failure after the new content is in place (its close or a folder's
+// sync) is platform::WrittenButNotDurable; transaktionSpeichern treats it as
+// any failed write.
+//
+// THE LIST
+// After every write that returns normally, transaktionFile holds exactly
+// the lines that a reader gets from the file as written, and
+// transaktionFileBytes the bytes written.
 #include "desk/DayFile.h"
 
 #include "core/UnitTcUtils.h"
@@ -9,6 +70,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 using platform::TextEncoding;
 using platform::TextList;
@@ -22,81 +84,102 @@ nachtragsliste::Zeilen& ausstehend()
     return zeilen;
 }
 
-// How a day file stands before new lines go to it.
-enum class Stand {
-    Neu,            // no file yet: it is started in the list's encoding
-    Anhaengen,      // its bytes stay and the new lines follow them
-    Neuschreiben,   // it lost lines of the list it was written from (by
-                    // hand): it is written again with them
+enum class Weg { Anlegen, Anhaengen, Ersetzen };
+
+// One write of a day file, worked out from the file as read.
+struct Plan {
+    Weg weg;
+    QByteArray vorher;     // the file as read; empty for Anlegen
+    QByteArray bytes;      // the new file, or the bytes to append
+    // The lines a reader gets from the file once written: `bisher`, then `dazu`.
+    QStringList bisher;
+    QStringList dazu;
 };
 
-struct Grundlage {
-    Stand stand;
-    QByteArray bytes;        // the file as read; empty when new
-    QStringList zeilen;      // the lines that go in front of the new ones
-    TextEncoding encoding;   // of the new lines
+// A line's transaction number: its first field, where a ";" ends it.
+QString nummer(const QString& zeile)
+{
+    const qsizetype ende = zeile.indexOf(QLatin1Char(';'));
+    return ende > 0 ? zeile.left(ende) : QString();
+}
+
+// The file's lines against those of the list it was last written from.
+struct Abgleich {
+    // The file's lines with the list's put back: a line changed by hand
+    // replaced by the list's, a lost line after the line before it in the list.
+    QStringList zeilen;
+    // The lost lines, in list order; lines changed by hand are not among them.
+    QStringList verloren;
+    bool dateiWeicht = false;   // the file lacks lines of the list
 };
 
-// The file's lines and, where lines of the list are missing from them, those
-// too, each after the line that comes before it in the list. No line of the
-// file is dropped or moved: lines that the list lacks may be another desk's
-// payments, and a line changed by hand cannot be told from one.
-QStringList zusammenfuehren(const QStringList& liste, const QStringList& datei)
+// Lines are matched with their repeats: the n-th time a line stands in the
+// list, the n-th time it stands in the file. No line of the file is dropped
+// or moved.
+Abgleich abgleichen(const QStringList& liste, const QStringList& datei)
 {
     QHash<QString, QList<qsizetype>> stellen;   // each line's places in the file
     for (qsizetype i = 0; i < datei.size(); ++i)
         stellen[datei[i]] << i;
     QHash<QString, qsizetype> vergeben;
-    QList<QStringList> danach(datei.size() + 1);   // [i + 1]: missing lines after the file's line i
+    QSet<qsizetype> getroffen;                   // places of the file that the list holds
+    QList<std::pair<QString, qsizetype>> fehlend;   // lines the file lacks, with the place before them
+    QHash<QString, int> fehlendeNummern;
     qsizetype anker = -1;
     for (const QString& z : liste) {
         const QList<qsizetype> orte = stellen.value(z);
         qsizetype& n = vergeben[z];
-        if (n < orte.size())
+        if (n < orte.size()) {
             anker = orte[n++];
-        else
-            danach[anker + 1] << z;
+            getroffen.insert(anker);
+        } else {
+            fehlend.append({z, anker});
+            ++fehlendeNummern[nummer(z)];
+        }
     }
-    QStringList zeilen = danach[0];
-    for (qsizetype i = 0; i < datei.size(); ++i)
-        zeilen << datei[i] << danach[i + 1];
-    return zeilen;
-}
-
-// Looks at the day file: only a file that the system says does not exist
-// counts as missing, and one that cannot be read raises, so that it is
-// never replaced unread.
-Grundlage grundlage(const QString& datei)
-{
-    const TextEncoding listenKodierung = transaktionFile->encoding;
-    std::optional<QByteArray> bytes = platform::readFileIfPresent(datei);
-    if (!bytes)
-        return {Stand::Neu, {}, {}, listenKodierung};
-    const TextEncoding encoding = TextList::appendEncoding(*bytes, listenKodierung);
-    const bool listeGehoertDazu = datei == transaktionFileDatei && transaktionFileBytes;
-    if (listeGehoertDazu && *bytes == *transaktionFileBytes)
-        return {Stand::Anhaengen, *bytes, transaktionFile->lines, encoding};
-    const QStringList dateiZeilen = TextList::fromBytes(*bytes).lines;
-    if (listeGehoertDazu && !bytes->startsWith(*transaktionFileBytes)) {
-        const QStringList zeilen = zusammenfuehren(transaktionFile->lines, dateiZeilen);
-        if (zeilen.size() != dateiZeilen.size())
-            return {Stand::Neuschreiben, *bytes, zeilen, encoding};
+    Abgleich abgleich;
+    abgleich.dateiWeicht = !fehlend.isEmpty();
+    if (!abgleich.dateiWeicht) {
+        abgleich.zeilen = datei;
+        return abgleich;
     }
-    return {Stand::Anhaengen, *bytes, dateiZeilen, encoding};
+    // A line of the file that the list lacks stands for the one line of the
+    // list that the file lacks with its number: that line changed by hand.
+    QHash<QString, qsizetype> geaenderteStelle;   // number -> its place in the file
+    for (qsizetype i = 0; i < datei.size(); ++i) {
+        const QString n = nummer(datei[i]);
+        if (!getroffen.contains(i) && !n.isEmpty() && fehlendeNummern.value(n) == 1 && !geaenderteStelle.contains(n))
+            geaenderteStelle.insert(n, i);
+    }
+    QStringList zeilen = datei;
+    QList<QStringList> danach(datei.size() + 1);   // [i + 1]: lost lines after the file's line i
+    for (const auto& [z, vor] : std::as_const(fehlend)) {
+        const auto geaendert = geaenderteStelle.constFind(nummer(z));
+        if (geaendert != geaenderteStelle.cend()) {
+            zeilen[*geaendert] = z;
+            continue;
+        }
+        danach[vor + 1] << z;
+        abgleich.verloren << z;
+    }
+    abgleich.zeilen = danach[0];
+    for (qsizetype i = 0; i < zeilen.size(); ++i)
+        abgleich.zeilen << zeilen[i] << danach[i + 1];
+    return abgleich;
 }
 
 // Drops the kept lines that the file already holds, counting repeats: a
 // write that failed late (its sync, say) may have stored its line after all.
-QStringList nochNichtGespeichert(const QStringList& zeilen, const Grundlage& basis)
+QStringList nochNichtGespeichert(const QStringList& gemerkt, const QStringList& dateiZeilen, TextEncoding encoding)
 {
-    if (zeilen.isEmpty())
+    if (gemerkt.isEmpty())
         return {};
     QHash<QString, int> vorhanden;
-    for (const QString& z : basis.zeilen)
+    for (const QString& z : dateiZeilen)
         ++vorhanden[z];
     QStringList offen;
-    for (const QString& z : zeilen) {
-        int& anzahl = vorhanden[TextList::asStored(z, basis.encoding)];
+    for (const QString& z : gemerkt) {
+        int& anzahl = vorhanden[TextList::asStored(z, encoding)];
         if (anzahl > 0)
             --anzahl;
         else
@@ -105,66 +188,102 @@ QStringList nochNichtGespeichert(const QStringList& zeilen, const Grundlage& bas
     return offen;
 }
 
+// A file written whole from its lines.
+Plan ganzeDatei(Weg weg, QByteArray vorher, const QStringList& zeilen, TextEncoding encoding)
+{
+    QByteArray bytes = TextList{zeilen, encoding}.toBytes();
+    QStringList gelesen = TextList::fromBytes(bytes).lines;
+    return {weg, std::move(vorher), std::move(bytes), {}, std::move(gelesen)};
+}
+
+// `neue` after the file's lines: appended where that is safe, else, with
+// the lock, the file written whole.
+Plan anhaengen(const QString& datei, const QByteArray& vorher, QStringList dateiZeilen, const QStringList& neue,
+               const platform::FileLock& sperre)
+{
+    const TextEncoding encoding = TextList::appendEncoding(vorher, transaktionFile->encoding);
+    const std::optional<QByteArray> anhang = TextList::bytesToAppend(vorher, neue, transaktionFile->encoding);
+    if (!anhang && !sperre.held())
+        throw platform::FileError(platform::FileStep::Write, datei, platform::FileFault::NoAppendWithoutLock);
+    if (!anhang || (sperre.held() && !platform::fitsInLastPage(vorher.size(), anhang->size())))
+        return ganzeDatei(Weg::Ersetzen, vorher, dateiZeilen + neue, encoding);
+    return {Weg::Anhaengen, vorher, *anhang, std::move(dateiZeilen), TextList::asStored(neue, encoding)};
+}
+
+// The one write that puts the kept lines `gemerkt` and then `neue` into the
+// file `datei`, read as `bytes` (nothing when it does not exist).
+Plan planen(const QString& datei, const std::optional<QByteArray>& bytes, const QStringList& gemerkt,
+            const QStringList& neue, const platform::FileLock& sperre)
+{
+    if (!bytes)
+        return ganzeDatei(Weg::Anlegen, {}, gemerkt + neue, transaktionFile->encoding);
+    const bool dateiDerListe = datei == transaktionFileDatei && transaktionFileBytes;
+    const bool wieGeschrieben = dateiDerListe && *bytes == *transaktionFileBytes;
+    // The list holds the lines of its file as a reader gets them.
+    const QStringList dateiZeilen = wieGeschrieben ? transaktionFile->lines : TextList::fromBytes(*bytes).lines;
+    const TextEncoding encoding = TextList::appendEncoding(*bytes, transaktionFile->encoding);
+    QStringList dazu = nochNichtGespeichert(gemerkt, dateiZeilen, encoding) + neue;
+    if (!dateiDerListe || wieGeschrieben)
+        return anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
+    // The file changed since this desk wrote it. Its lines are compared with
+    // the list's as they read back from the file's present encoding, which
+    // may differ from the one the list was read in (saved anew by hand).
+    const TextEncoding listenKodierung = TextList::appendEncoding(*transaktionFileBytes, transaktionFile->encoding);
+    const Abgleich abgleich = abgleichen(encoding == listenKodierung ? transaktionFile->lines
+                                                                     : TextList::asStored(transaktionFile->lines, encoding),
+                                         dateiZeilen);
+    if (!abgleich.dateiWeicht)
+        return anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
+    if (sperre.held())
+        return ganzeDatei(Weg::Ersetzen, *bytes, abgleich.zeilen + dazu, encoding);
+    return anhaengen(datei, *bytes, dateiZeilen, abgleich.verloren + dazu, sperre);
+}
+
 // A new day file is durable only together with the folders above it, made
 // at start: their entries are synced again, so that a sync that failed then
 // fails this write.
 void ordnerSichern(const QString& datei)
 {
     const QString tagesOrdner = QFileInfo(datei).path();
-    if (!platform::syncFolderOf(tagesOrdner) || !platform::syncFolderOf(QFileInfo(tagesOrdner).path()))
-        platform::throwWriteError(datei, errno);
+    try {
+        platform::syncFolderHolding(tagesOrdner);
+        platform::syncFolderHolding(QFileInfo(tagesOrdner).path());
+    } catch (const platform::FileError& fehler) {
+        throw platform::WrittenButNotDurable(platform::FileStep::Write, datei, fehler.errnum());
+    }
 }
 
-// Writes the file whole from the lines; false when it was changed meanwhile.
-bool neuSchreiben(const QString& datei, const Grundlage& basis, const QStringList& neue, QByteArray& geschrieben)
-{
-    geschrieben = TextList{basis.zeilen + neue, basis.encoding}.toBytes();
-    return platform::replaceFileIfUnchanged(datei, basis.bytes, geschrieben);
-}
+enum class Ausgang { Geschrieben, InzwischenGeaendert };
 
-// Writes the new lines to the file; false when the file was made or changed
-// meanwhile. `geschrieben` takes the file's bytes as written.
-bool schreiben(const QString& datei, const Grundlage& basis, const QStringList& neue, bool gesperrt,
-               QByteArray& geschrieben)
+// Carries out the plan; nothing is written where the file was made, changed
+// or removed since it was read.
+Ausgang ausfuehren(const QString& datei, const Plan& plan)
 {
-    switch (basis.stand) {
-    case Stand::Neu:
-        geschrieben = TextList{neue, basis.encoding}.toBytes();
-        if (!platform::createFileAtomically(datei, geschrieben))
-            return false;
-        ordnerSichern(datei);
-        return true;
-    case Stand::Neuschreiben:
-        return neuSchreiben(datei, basis, neue, geschrieben);
-    case Stand::Anhaengen:
+    bool geschrieben = false;
+    switch (plan.weg) {
+    case Weg::Anlegen:
+        geschrieben = platform::createFileAtomically(datei, plan.bytes);
+        if (geschrieben)
+            ordnerSichern(datei);
+        break;
+    case Weg::Anhaengen:
+        geschrieben = platform::appendIfUnchanged(datei, plan.vorher, plan.bytes);
+        break;
+    case Weg::Ersetzen:
+        geschrieben = platform::replaceFileIfUnchanged(datei, plan.vorher, plan.bytes);
         break;
     }
-    const std::optional<QByteArray> anhang = TextList::appendix(basis.bytes, neue, basis.encoding);
-    if (!anhang)   // no bytes after the file's own keep its lines as they are
-        return neuSchreiben(datei, basis, neue, geschrieben);
-    geschrieben = basis.bytes + *anhang;
-    // Without the lock another desk may write at the same time: only an
-    // append at the file's end never loses its lines.
-    const auto seiten = gesperrt ? platform::PageRule::WithinLastPage : platform::PageRule::AcrossPages;
-    switch (platform::appendInPlace(datei, basis.bytes, *anhang, seiten)) {
-    case platform::Appended::Done:
-        return true;
-    case platform::Appended::Changed:
-        return false;
-    case platform::Appended::NotInPlace:
-        break;
-    }
-    return platform::replaceFileIfUnchanged(datei, basis.bytes, geschrieben);
+    return geschrieben ? Ausgang::Geschrieben : Ausgang::InzwischenGeaendert;
 }
 
-// The list takes the lines of the file just written, as a reader gets them.
-void listeNachfuehren(const QString& datei, Grundlage basis, const QStringList& neue, const QByteArray& geschrieben)
+// The list takes the file as written.
+void listeNachfuehren(const QString& datei, Plan plan)
 {
     transaktionFile->lines = QStringList();   // so that lines taken from it grow in place
-    QStringList zeilen = std::move(basis.zeilen);
-    zeilen += TextList::asStored(neue, basis.encoding);
+    QStringList zeilen = std::move(plan.bisher);
+    zeilen += plan.dazu;
     transaktionFile->lines = std::move(zeilen);
-    transaktionFileBytes = geschrieben;
+    transaktionFileBytes = plan.weg == Weg::Anhaengen ? plan.vorher + plan.bytes : plan.bytes;
     transaktionFileDatei = datei;
 }
 
@@ -175,26 +294,26 @@ QString sperrDatei(const QString& datei)
     return QFileInfo(datei).path() + QStringLiteral("/.sperre");
 }
 
-// Writes the kept lines of `datei` and then `neue` to it, under the lock.
-// The list follows when it belongs to that file, and with `listeNehmen` in
-// any case; the kept lines leave the list on disk. Raises when the file
-// cannot be read or written; then nothing changes.
-void tagesdateiSchreiben(const QString& datei, const QStringList& neue, bool listeNehmen)
+// Why a day file is written: a payment's file becomes the list's file; the
+// write of kept lines leaves the list with its own file.
+enum class Anlass { Zahlung, Nachtrag };
+
+// Writes the kept lines of `datei` and then `neue` to it. The kept lines
+// leave the list on disk. Raises when the file cannot be read or written;
+// then neither the list nor the kept lines change.
+void tagesdateiSchreiben(const QString& datei, const QStringList& neue, Anlass anlass)
 {
     const QStringList gemerkt = ausstehend().value(datei);
-    Grundlage basis;
-    QStringList zeilen;
-    QByteArray geschrieben;
+    Plan plan;
     {
         const platform::FileLock sperre(sperrDatei(datei));
         do {
-            basis = grundlage(datei);
-            zeilen = nochNichtGespeichert(gemerkt, basis) + neue;
-        } while (!schreiben(datei, basis, zeilen, sperre.held(), geschrieben));
+            plan = planen(datei, platform::readFileIfPresent(datei), gemerkt, neue, sperre);
+        } while (ausfuehren(datei, plan) == Ausgang::InzwischenGeaendert);
     }
     ausstehend().remove(datei);
-    if (listeNehmen || datei == transaktionFileDatei)
-        listeNachfuehren(datei, std::move(basis), zeilen, geschrieben);
+    if (anlass == Anlass::Zahlung || datei == transaktionFileDatei)
+        listeNachfuehren(datei, std::move(plan));
     if (!gemerkt.isEmpty()) {
         try {
             nachtragsliste::streichen(datei, gemerkt);
@@ -210,7 +329,7 @@ void ausstehendeSchreiben()
 {
     for (const QString& datei : ausstehend().keys()) {
         try {
-            tagesdateiSchreiben(datei, {}, false);
+            tagesdateiSchreiben(datei, {}, Anlass::Nachtrag);
         } catch (const platform::DeskError&) {
         }
     }
@@ -244,8 +363,12 @@ void transaktionSpeichern(const QString& transaktionsID, const QString& mitglied
     const QString datei = transaktionsDateiName(tag.date());
     const QString zeile = transaktion.zeile();
     try {
-        tagesdateiSchreiben(datei, {zeile}, true);
+        tagesdateiSchreiben(datei, {zeile}, Anlass::Zahlung);
     } catch (const platform::DeskError& fehler) {
+        // Every failure keeps the line on disk and reaches the cashier, also
+        // WrittenButNotDurable, whose line is in the file but may not survive
+        // a power loss: the next write finds it there and drops it from the
+        // kept lines, and a start after a power loss writes it again.
         zeileVormerken(datei, zeile, fehler);
         throw;
     }

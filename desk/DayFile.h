@@ -8,21 +8,17 @@
 #include <QString>
 
 // Records one payment in the file of the day of `tag` (the time comes from
-// `zeit`) and makes transaktionFile hold that file's lines as stored.
+// `zeit`) and makes transaktionFile hold the lines that a reader gets from
+// that file as written.
 //
-// The file is read, compared and written under a lock that every desk
-// honours, also desks on other computers sharing the folder. Its bytes stay
-// and the new line follows them, in the file's own encoding, so that a
-// reader sees the file's lines unchanged and the new one last: lines that
-// another desk added, or that the list does not know (unreadable at start,
-// bytes foreign to its encoding, a clock set back), are kept. Where the
-// file lost lines of the list it was last written from (by hand), it is
-// written again with them, each in its place, and every line it holds
-// stays. A file that does not exist is started in the list's encoding; one
-// that cannot be read is never taken for missing. The line is appended in
-// place where that is safe, else the file is replaced whole and atomically,
-// only while it still holds what was read. Where no lock can be had, lines
-// are only ever appended at the file's end as it is at that moment.
+// The file is written from the list: lines of the list that the file lost
+// (deleted by hand) come back, and a line of the list changed by hand gives
+// way to the list's line again. Lines that the list does not hold (another
+// desk's payments, lines added by hand, a file unreadable at start, a clock
+// set back) stay where they are, and the new line follows them. A file that
+// does not exist is started in the list's encoding; one that cannot be read
+// is never taken for missing. The whole protocol (the lock, the ways of
+// writing, the retry, the syncs) is described at the top of DayFile.cpp.
 //
 // A line whose write fails is kept on disk (nachtragsliste) and written with
 // the next successful write or at the next start, unless its file holds it by

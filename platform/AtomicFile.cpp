@@ -24,14 +24,16 @@ namespace platform {
 
 namespace {
 
-// Raised inside this unit with the errno value; turned into DeskError once.
+// A failed step of a replace, raised inside this unit before the path that
+// the caller named is at hand; turned into FileError once.
 struct WriteFailure {
     int errnum;
+    FileFault fault = FileFault::System;
 };
 
 [[noreturn]] void failWith(int errnum)
 {
-    throw WriteFailure { errnum };
+    throw WriteFailure{errnum};
 }
 
 [[noreturn]] void fail()
@@ -43,6 +45,22 @@ struct WriteFailure {
 struct WrittenAfterRename {
     int errnum;
 };
+
+// Locks an open file with a lock of its open file description (fcntl),
+// F_RDLCK or F_WRLCK, waiting for it or not: the mark of a temporary file
+// that a live writer holds. False with errno set when it is not taken.
+bool lockOpenFile(int fd, short type, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
 
 // Whether `name` still names the open file described by `info`.
 bool namesFile(const QByteArray& name, const struct stat& info)
@@ -168,7 +186,7 @@ QString writeTarget(const QString& path)
         if (S_ISDIR(info.st_mode))
             failWith(EISDIR);
         if (!S_ISLNK(info.st_mode))
-            failWith(notARegularFile);
+            throw WriteFailure{0, FileFault::NotARegularFile};
         target = linkTarget(name, target);
     }
     failWith(ELOOP);
@@ -225,12 +243,6 @@ bool stillHolds(const QByteArray& target, const QByteArray& bytes)
     if (!holds)
         failWith(errnum);
     return *holds;
-}
-
-bool fitsInLastPage(qsizetype fileSize, qsizetype dataSize)
-{
-    static const qsizetype page = ::sysconf(_SC_PAGESIZE);
-    return fileSize % page + dataSize <= page;
 }
 
 // Cuts off the `done` bytes that a failed append wrote, where nothing
@@ -304,26 +316,27 @@ bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publ
     bool published = false;
     try {
         keepPermissions(fd, target);
-        if (!writeAll(fd, data) || ::fsync(fd) != 0)
+        writeAll(fd, path, data);
+        if (::fsync(fd) != 0)
             fail();
         // Renamed while still locked, so that no clean-up takes it for abandoned.
         published = (!expected || stillHolds(target, *expected)) && publish(tempName, target, how);
-    } catch (const WriteFailure&) {
+    } catch (...) {
         ::close(fd);
         throw;
     }
     if (!published) {
-        if (!closeWritten(fd))
-            fail();
+        closeWritten(fd, path);
         return false;
     }
     tempName.clear();
     // From here the new content is in place, whatever fails.
-    int errnum = closeWritten(fd) ? 0 : errno;
-    if (!syncFolderOf(targetPath) && errnum == 0)   // the rename itself made durable
-        errnum = errno;
-    if (errnum != 0)
-        throw WrittenAfterRename{errnum};
+    try {
+        closeWritten(fd, path);
+        syncFolderHolding(targetPath);   // the rename itself made durable
+    } catch (const FileError& error) {
+        throw WrittenAfterRename{error.errnum()};
+    }
     return true;
 }
 
@@ -338,9 +351,11 @@ bool writeAtomically(const QString& path, const QByteArray& data, Publish how,
     try {
         return writeThroughTemporaryFile(path, data, how, expected, tempName);
     } catch (const WriteFailure& failure) {
-        throwWriteError(path, failure.errnum);
+        if (failure.fault != FileFault::System)
+            throw FileError(FileStep::Write, path, failure.fault);
+        throw FileError(FileStep::Write, path, failure.errnum);
     } catch (const WrittenAfterRename& failure) {
-        throw WrittenButNotDurable(writeErrorText(path, failure.errnum));
+        throw WrittenButNotDurable(FileStep::Write, path, failure.errnum);
     }
 }
 
@@ -362,31 +377,39 @@ bool replaceFileIfUnchanged(const QString& path, const QByteArray& expected, con
 }
 
 
-Appended appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data, PageRule pages)
+bool fitsInLastPage(qsizetype fileSize, qsizetype dataSize)
 {
-    if (pages == PageRule::WithinLastPage && !fitsInLastPage(current.size(), data.size()))
-        return Appended::NotInPlace;
+    static const qsizetype page = ::sysconf(_SC_PAGESIZE);
+    return fileSize % page + dataSize <= page;
+}
+
+bool appendIfUnchanged(const QString& path, const QByteArray& current, const QByteArray& data)
+{
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return false;   // removed meanwhile
     if (fd < 0)
-        return Appended::NotInPlace;
+        throw FileError(FileStep::Write, path, errno);
     const std::optional<bool> holds = holdsExactly(fd, current);
+    const int errnum = errno;
     if (!holds || !*holds) {
-        const int errnum = errno;
         ::close(fd);
         if (!holds)
-            throwWriteError(path, errnum);
-        return Appended::Changed;
+            throw FileError(FileStep::Read, path, errnum);
+        return false;
     }
     qsizetype done = 0;
-    const bool written = writeAll(fd, data, &done) && ::fdatasync(fd) == 0;
-    int errnum = written ? 0 : errno;
-    if (!written)
+    try {
+        writeAll(fd, path, data, &done);
+        if (::fdatasync(fd) != 0)
+            throw FileError(FileStep::Write, path, errno);
+    } catch (const FileError&) {
         undoAppend(fd, done);
-    if (!closeWritten(fd) && errnum == 0)
-        errnum = errno;
-    if (errnum != 0)
-        throwWriteError(path, errnum);
-    return Appended::Done;
+        ::close(fd);
+        throw;
+    }
+    closeWritten(fd, path);
+    return true;
 }
 
 void removeLeftoverTemporaryFiles(const QString& folder, const QStringList& namePatterns)

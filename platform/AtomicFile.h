@@ -1,20 +1,12 @@
 #pragma once
 
-#include "platform/DeskError.h"
+#include "platform/FileError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace platform {
-
-// A write that failed after its new content took the file's name: the close
-// of the new file or the sync of its folder failed. The new content is in
-// place and reads back, but may not survive a power loss.
-class WrittenButNotDurable : public DeskError {
-public:
-    using DeskError::DeskError;
-};
 
 // Replaces the file at `path` with `data`, or creates it. The data goes to a
 // temporary file in the same folder, is flushed to disk and then renamed over
@@ -27,11 +19,10 @@ public:
 // regular file. Temporary files that earlier writes of this file left behind
 // when they were killed are removed at its first write in a run.
 //
-// Any failure, a failed sync or close included, raises DeskError "Die Datei
-// <path> kann nicht geschrieben werden: <reason>". Before the rename the
-// temporary file is removed and the old file stays untouched; a failure after
-// it (the close of the new file, the sync of its folder) raises
-// WrittenButNotDurable, the new content being in place.
+// Any failure, a failed sync or close included, raises FileError (Write).
+// Before the rename the temporary file is removed and the old file stays
+// untouched; a failure after it (the close of the new file, the sync of its
+// folder) raises WrittenButNotDurable, the new content being in place.
 void writeFileAtomically(const QString& path, const QByteArray& data);
 
 // As writeFileAtomically for a file that was missing when the caller looked:
@@ -47,23 +38,21 @@ bool createFileAtomically(const QString& path, const QByteArray& data);
 // comparison and the rename goes unseen.)
 bool replaceFileIfUnchanged(const QString& path, const QByteArray& expected, const QByteArray& data);
 
-// Where an append in place may go. The kernel writes what falls inside one
-// page of a file at once, so that neither a kill nor a full disk can leave
-// such an append half done; an append across a page boundary can be cut.
-enum class PageRule { WithinLastPage, AcrossPages };
-enum class Appended { Done, Changed, NotInPlace };
+// Whether `dataSize` bytes appended to a file of `fileSize` bytes stay
+// within its last page. The kernel writes what falls inside one page of a
+// file at once, so that neither a kill nor a full disk can leave such an
+// append half done; an append across a page boundary can be cut.
+bool fitsInLastPage(qsizetype fileSize, qsizetype dataSize);
 
-// Appends `data` to the file at `path` in place when the file holds exactly
-// `current` (Changed otherwise, nothing written), and returns Done once the
-// data is on disk. The data goes to the file's end as it is at the moment
-// of the write (O_APPEND), never to an offset read earlier, so that it never
-// lands on bytes that another writer appended meanwhile. NotInPlace, nothing
-// written, when `pages` asks for the last page and the data does not fit in
-// what is left of it, or the file cannot be opened for it: the caller
-// replaces the file instead. A failed write or sync is undone as far as it
-// can be and raises DeskError "Die Datei <path> kann nicht geschrieben
-// werden: <reason>", as does a failed close.
-Appended appendInPlace(const QString& path, const QByteArray& current, const QByteArray& data, PageRule pages);
+// Appends `data` to the file at `path` in place, of any size, while the
+// file holds exactly `current`, and returns true once the data is on disk
+// (fdatasync). The data goes to the file's end as it is at the moment of
+// the write (O_APPEND), never to an offset read earlier, so that it never
+// lands on bytes that another writer appended meanwhile. False, nothing
+// written, when the file holds anything else or is gone. A failed write or
+// sync is undone as far as it can be and raises FileError (Write), as does
+// a failed close.
+bool appendIfUnchanged(const QString& path, const QByteArray& current, const QByteArray& data);
 
 // Removes the temporary files that killed writes left beside the files of
 // `folder` whose names match one of the wildcards `namePatterns`. A temporary

@@ -1,16 +1,15 @@
 #include "platform/FileAccess.h"
 
-#include "platform/DeskError.h"
 #include "platform/WaitCursor.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -23,71 +22,32 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void throwReadError(const QString& path, int errnum)
+// Opens a regular file for reading without blocking on a pipe; -1 when it
+// does not exist and `missingIsNothing`. Any other failure raises FileError
+// (Read).
+int openRegularFile(const QString& path, bool missingIsNothing)
 {
-    throw DeskError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                        .arg(path, fileErrorReason(errnum)));
-}
-
-} // namespace
-
-QString writeErrorText(const QString& path, int errnum)
-{
-    return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, fileErrorReason(errnum));
-}
-
-void throwWriteError(const QString& path, int errnum)
-{
-    throw DeskError(writeErrorText(path, errnum));
-}
-
-QString fileErrorReason(int errnum)
-{
-    switch (errnum) {
-    case ENOENT: return QStringLiteral("Datei oder Ordner nicht vorhanden");
-    case ENOTDIR: return QStringLiteral("Ein Teil des Pfades ist kein Ordner");
-    case EACCES:
-    case EPERM: return QStringLiteral("Zugriff verweigert");
-    case EISDIR: return QStringLiteral("Unter diesem Namen besteht ein Ordner");
-    case notARegularFile: return QStringLiteral("Unter diesem Namen besteht keine gewöhnliche Datei");
-    case EEXIST: return QStringLiteral("Die Datei wurde inzwischen von anderer Seite angelegt");
-    case EROFS: return QStringLiteral("Das Laufwerk ist schreibgeschützt");
-    case ENOSPC: return QStringLiteral("Auf dem Datenträger ist kein Platz mehr");
-    case EDQUOT: return QStringLiteral("Das Speicherkontingent ist erschöpft");
-    case EFBIG: return QStringLiteral("Die Datei ist zu groß");
-    case EIO: return QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
-    case ENAMETOOLONG: return QStringLiteral("Der Name ist zu lang");
-    case EAGAIN: return QStringLiteral("Ein anderes Programm hält die Datei gesperrt");
-    default: return QString::fromLocal8Bit(std::strerror(errnum));
-    }
-}
-
-namespace {
-
-// Opens a regular file for reading without blocking on a pipe; -1 with errno
-// set otherwise (EISDIR for a folder, notARegularFile for anything else).
-int openRegularFile(const QByteArray& name)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && missingIsNothing)
         return -1;
+    if (fd < 0)
+        throw FileError(FileStep::Read, path, errno);
     struct stat info {};
-    int errnum = 0;
-    if (::fstat(fd, &info) != 0)
-        errnum = errno;
-    else if (S_ISDIR(info.st_mode))
-        errnum = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        errnum = notARegularFile;
-    if (errnum == 0)
+    const bool looked = ::fstat(fd, &info) == 0;
+    const int errnum = errno;
+    if (looked && S_ISREG(info.st_mode))
         return fd;
     ::close(fd);
-    errno = errnum;
-    return -1;
+    if (!looked)
+        throw FileError(FileStep::Read, path, errnum);
+    if (S_ISDIR(info.st_mode))
+        throw FileError(FileStep::Read, path, EISDIR);
+    throw FileError(FileStep::Read, path, FileFault::NotARegularFile);
 }
 
-// Reads up to `wanted` bytes; false with errno set when a read fails.
-bool readUpTo(int fd, qsizetype wanted, QByteArray& data)
+// Reads up to `wanted` bytes of the file `fd` of `path`; a failed read
+// raises FileError (Read).
+void readUpTo(int fd, const QString& path, qsizetype wanted, QByteArray& data)
 {
     struct stat info {};
     if (::fstat(fd, &info) == 0)
@@ -98,28 +58,22 @@ bool readUpTo(int fd, qsizetype wanted, QByteArray& data)
         if (n > 0)
             data.append(chunk, n);
         else if (n == 0)
-            return true;
+            return;
         else if (errno != EINTR)
-            return false;
+            throw FileError(FileStep::Read, path, errno);
     }
-    return true;
 }
 
 // The head of a file, or nothing when it is missing and `missingIsNothing`.
 std::optional<FileHead> readHead(const QString& path, qsizetype maxBytes, bool missingIsNothing)
 {
-    const int fd = openRegularFile(QFile::encodeName(path));
-    if (fd < 0 && errno == ENOENT && missingIsNothing)
-        return std::nullopt;
+    const int fd = openRegularFile(path, missingIsNothing);
     if (fd < 0)
-        throwReadError(path, errno);
+        return std::nullopt;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     // One byte more than wanted tells whether the file goes on.
     QByteArray data;
-    const bool read = readUpTo(fd, maxBytes + 1, data);
-    const int errnum = errno;
-    ::close(fd);
-    if (!read)
-        throwReadError(path, errnum);
+    readUpTo(fd, path, maxBytes + 1, data);
     const bool complete = data.size() <= maxBytes;
     data.truncate(maxBytes);
     return FileHead{std::move(data), complete};
@@ -158,26 +112,26 @@ bool isMissing(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
-bool writeAll(int fd, const QByteArray& data, qsizetype* done)
+void writeAll(int fd, const QString& path, QByteArrayView data, qsizetype* done)
 {
     qsizetype written = 0;
     while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        const ssize_t n = ::write(fd, data.data() + written, size_t(data.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            break;
+            throw FileError(FileStep::Write, path, errno);
         written += n;
         if (done)
             *done = written;
     }
-    return written == data.size();
 }
 
-bool closeWritten(int fd)
+void closeWritten(int fd, const QString& path)
 {
     // Linux frees the descriptor also when close is interrupted.
-    return ::close(fd) == 0 || errno == EINTR;
+    if (::close(fd) != 0 && errno != EINTR)
+        throw FileError(FileStep::Write, path, errno);
 }
 
 bool operationUnsupported(int errnum)
@@ -192,22 +146,21 @@ bool locksUnsupported(int errnum)
 
 namespace {
 
-// Syncs the entries of `folder`; see syncFolderOf.
-bool syncFolder(const QString& folder)
+// Syncs the entries of `folder`: 0, or the error number of a failed sync.
+// See syncFolderHolding.
+int syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return true;
-    const bool synced = ::fsync(fd) == 0 || operationUnsupported(errno);
-    const int errnum = errno;
+        return 0;
+    const int errnum = ::fsync(fd) == 0 || operationUnsupported(errno) ? 0 : errno;
     ::close(fd);
-    errno = errnum;
-    return synced;
+    return errnum;
 }
 
 [[noreturn]] void throwFolderError(const QString& path, int errnum)
 {
-    throw DeskError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2").arg(path, fileErrorReason(errnum)));
+    throw FileError(FileStep::MakeFolder, path, errnum);
 }
 
 bool isFolder(const QByteArray& name)
@@ -218,9 +171,10 @@ bool isFolder(const QByteArray& name)
 
 } // namespace
 
-bool syncFolderOf(const QString& path)
+void syncFolderHolding(const QString& path)
 {
-    return syncFolder(QFileInfo(path).path());
+    if (const int errnum = syncFolder(QFileInfo(path).path()))
+        throw FileError(FileStep::Write, path, errnum);
 }
 
 void makeFolderDurably(const QString& path)
@@ -246,25 +200,11 @@ void makeFolderDurably(const QString& path)
         const bool made = ::mkdir(name.constData(), 0777) == 0;
         if (!made && !(errno == EEXIST && isFolder(name)))
             throwFolderError(path, errno);
-        if (!syncFolder(QFileInfo(level).path())) {
-            const int errnum = errno;
+        if (const int errnum = syncFolder(QFileInfo(level).path())) {
             if (made)
                 ::rmdir(name.constData());   // so that the next call makes and syncs it anew
             throwFolderError(path, errnum);
         }
-    }
-}
-
-bool lockOpenFile(int fd, short type, bool wait)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
     }
 }
 
@@ -273,11 +213,6 @@ namespace {
 // How long a desk waits for another one to finish writing: a write holds the
 // lock for milliseconds, a slow network share for longer.
 constexpr int lockPatienceMs = 10000;
-
-[[noreturn]] void throwLockError(const QString& path, int errnum)
-{
-    throw DeskError(QStringLiteral("Die Datei %1 kann nicht gesperrt werden: %2").arg(path, fileErrorReason(errnum)));
-}
 
 // Opens the lock file, for writing where the user may, else for reading;
 // makes it when missing. -1 with errno set.
@@ -308,7 +243,7 @@ FileLock::FileLock(const QString& path)
     if (m_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
         return;   // where this user can neither open nor make the lock, the guarded write itself decides
     if (m_fd < 0)
-        throwLockError(path, errno);
+        throw FileError(FileStep::Lock, path, errno);
     QDeadlineTimer deadline(lockPatienceMs);
     std::optional<WaitCursor> waitCursor;
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -324,7 +259,7 @@ FileLock::FileLock(const QString& path)
         if (errnum != EWOULDBLOCK || deadline.hasExpired()) {
             ::close(m_fd);
             m_fd = -1;
-            throwLockError(path, errnum == EWOULDBLOCK ? EAGAIN : errnum);
+            throw FileError(FileStep::Lock, path, errnum == EWOULDBLOCK ? EAGAIN : errnum);
         }
         if (!waitCursor)
             waitCursor.emplace();
@@ -341,14 +276,16 @@ FileLock::~FileLock()
 namespace {
 
 // The size of the file's complete records: up to its last line feed.
-off_t completeRecordsSize(int fd, off_t size)
+off_t completeRecordsSize(int fd, const QString& path, off_t size)
 {
     for (off_t end = size; end > 0;) {
         char chunk[4096];
         const off_t start = std::max<off_t>(0, end - off_t(sizeof chunk));
         const ssize_t n = ::pread(fd, chunk, size_t(end - start), start);
+        if (n < 0)
+            throw FileError(FileStep::Write, path, errno);
         if (n != end - start)
-            return -1;
+            throw FileError(FileStep::Write, path, EIO);
         for (ssize_t i = n; i > 0; --i) {
             if (chunk[i - 1] == '\n')
                 return start + i;
@@ -358,20 +295,17 @@ off_t completeRecordsSize(int fd, off_t size)
     return 0;
 }
 
-// Where the next record goes: after the file's last complete record; -1
-// with errno set when the file cannot be examined or is no regular file.
-off_t appendPosition(int fd, off_t& fileSize)
+// Where the next record goes: after the file's last complete record.
+// `fileSize` takes the file's size.
+off_t appendPosition(int fd, const QString& path, off_t& fileSize)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return -1;
-    if (!S_ISREG(info.st_mode)) {
-        errno = notARegularFile;
-        return -1;
-    }
+        throw FileError(FileStep::Write, path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(FileStep::Write, path, FileFault::NotARegularFile);
     fileSize = info.st_size;
-    errno = EIO;   // for a read that comes back short
-    return completeRecordsSize(fd, info.st_size);
+    return completeRecordsSize(fd, path, info.st_size);
 }
 
 } // namespace
@@ -380,20 +314,24 @@ void appendRecordDurably(const QString& path, const QByteArray& record)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
-        throwWriteError(path, errno);
-    off_t fileSize = 0;
-    const off_t end = appendPosition(fd, fileSize);
-    const bool written = end >= 0 && (end == fileSize || ::ftruncate(fd, end) == 0)
-        && ::lseek(fd, end, SEEK_SET) == end && writeAll(fd, record) && ::fsync(fd) == 0;
-    int errnum = written ? 0 : errno;
-    if (!written && end >= 0 && ::ftruncate(fd, end) == 0)
-        ::fsync(fd);
-    if (!closeWritten(fd) && errnum == 0)
-        errnum = errno;
-    if (errnum == 0 && !syncFolderOf(path))   // the file may be new
-        errnum = errno;
-    if (errnum != 0)
-        throwWriteError(path, errnum);
+        throw FileError(FileStep::Write, path, errno);
+    off_t end = -1;
+    try {
+        off_t fileSize = 0;
+        end = appendPosition(fd, path, fileSize);
+        if ((end != fileSize && ::ftruncate(fd, end) != 0) || ::lseek(fd, end, SEEK_SET) != end)
+            throw FileError(FileStep::Write, path, errno);
+        writeAll(fd, path, record);
+        if (::fsync(fd) != 0)
+            throw FileError(FileStep::Write, path, errno);
+    } catch (const FileError&) {
+        if (end >= 0 && ::ftruncate(fd, end) == 0)   // all or nothing
+            ::fsync(fd);
+        ::close(fd);
+        throw;
+    }
+    closeWritten(fd, path);
+    syncFolderHolding(path);   // the file may be new
 }
 
 QString deskStateFolder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,8 +10,8 @@
 namespace platform {
 
 // Reads a whole regular file. A missing or unreadable file, and anything
-// that is no regular file (a folder, a pipe, a device), raises DeskError "Die
-// Datei <path> kann nicht gelesen werden: <reason>". Never blocks on a pipe.
+// that is no regular file (a folder, a pipe, a device), raises FileError
+// (Read). Never blocks on a pipe.
 QByteArray readWholeFile(const QString& path);
 
 // As readWholeFile, but nothing when the file does not exist. Only the
@@ -32,39 +34,28 @@ std::optional<FileHead> readFileHeadIfPresent(const QString& path, qsizetype max
 // links). False also when the look fails.
 bool isMissing(const QString& path);
 
-// An error number of our own beside errno's: the name is no regular file.
-inline constexpr int notARegularFile = 0x10000;
+// Writes all of `data` to the open file `fd` of `path`, also after short
+// writes; a failed write raises FileError (Write). `done`, when given,
+// counts the bytes written, also when the write fails.
+void writeAll(int fd, const QString& path, QByteArrayView data, qsizetype* done = nullptr);
 
-// A short German reason for an errno value of a file operation.
-QString fileErrorReason(int errnum);
+// Closes the file `fd` of `path` that was written; raises FileError (Write)
+// when the close reports that the data did not reach the file.
+void closeWritten(int fd, const QString& path);
 
-// "Die Datei <path> kann nicht geschrieben werden: <reason>", and that text
-// raised as DeskError.
-QString writeErrorText(const QString& path, int errnum);
-[[noreturn]] void throwWriteError(const QString& path, int errnum);
-
-// Writes all of `data` to the open file `fd`, also after short writes;
-// false with errno set when a write fails. `done`, when given, counts the
-// bytes written.
-bool writeAll(int fd, const QByteArray& data, qsizetype* done = nullptr);
-
-// Closes a file that was written; false with errno set when the close
-// reports that the data did not reach the file.
-bool closeWritten(int fd);
-
-// Makes a new or renamed entry of the folder of `path` durable; false with
-// errno set when the folder's sync fails. A folder that cannot be opened,
-// and a file system that cannot sync folders, are passed over.
-bool syncFolderOf(const QString& path);
+// Syncs the folder that holds `path`, so that a new or renamed entry of
+// that name survives a power loss; a failed sync raises FileError (Write)
+// for `path`. A folder that cannot be opened, and a file system that cannot
+// sync folders, are passed over.
+void syncFolderHolding(const QString& path);
 
 // Makes the folder at `path` with every level above it that is missing, and
 // makes each level it makes durable: the folder that holds the new level is
 // synced before the next step, so that a power loss takes neither the new
 // folders nor what is later stored in them. Levels that exist stay as they
 // are; a file system that cannot sync folders is passed over, as in
-// syncFolderOf. A level whose sync fails is removed again, so that no later
-// call takes it for durable. Any failure raises DeskError "Der Ordner <path>
-// kann nicht angelegt werden: <reason>".
+// syncFolderHolding. A level whose sync fails is removed again, so that no
+// later call takes it for durable. Any failure raises FileError (MakeFolder).
 void makeFolderDurably(const QString& path);
 
 // Whether a failed call's errno says that the file system does not offer
@@ -72,22 +63,19 @@ void makeFolderDurably(const QString& path);
 bool operationUnsupported(int errnum);
 bool locksUnsupported(int errnum);
 
-// Locks an open file with a lock of its open file description (fcntl):
-// F_RDLCK or F_WRLCK, waiting for it or not. Such locks reach the server of
-// NFS and SMB mounts. False with errno set when the lock is not taken.
-bool lockOpenFile(int fd, short type, bool wait);
-
 // An exclusive lock on the file at `path` (created when missing, never
 // removed), held for the life of the object, that every desk takes before it
 // reads, compares and writes the files it guards, also desks on other
-// computers sharing the folder. It is a flock lock, which a descriptor
-// opened for reading only can carry too, so that a lock file that another
-// user made is no reason to go without the lock; NFS and SMB clients (Linux
-// 5.5 on) send it to the server. A lock file made here can be opened for
-// writing by everyone, whatever the umask. Waits up to ten seconds for
-// another holder, with the wait cursor, then raises DeskError "Die Datei
-// <path> kann nicht gesperrt werden: <reason>". On a file system without
-// locks, and where the lock file can neither be opened nor made, the lock
+// computers sharing the folder. It is a flock lock. Linux's own SMB client
+// (from Linux 5.5 on) and NFS send it to the server; a client in user space,
+// such as smbnetfs, keeps it on this computer. A descriptor opened for
+// reading only carries it too, so that a lock file that another user made
+// is no reason to go without the lock, except on NFS, which locks only a
+// file opened for writing. A lock file made here can be opened for writing
+// by everyone, whatever the umask. Waits up to ten seconds for another
+// holder, with the wait cursor, then raises FileError (Lock). Where no lock
+// can be had (a file system without locks, NFS with a lock file opened for
+// reading only, a lock file that can neither be opened nor made), the lock
 // is passed over: held() tells.
 class FileLock {
 public:
@@ -106,8 +94,7 @@ private:
 // creating it, and returns only once the record is on disk. All or nothing:
 // a failure leaves the file as it was, and a last record that an earlier
 // crash left without its line feed is cut off first, so that a record counts
-// exactly when it ends in a line feed. A failure raises DeskError "Die Datei
-// <path> kann nicht geschrieben werden: <reason>".
+// exactly when it ends in a line feed. A failure raises FileError (Write).
 void appendRecordDurably(const QString& path, const QByteArray& record);
 
 // The desk's own folder among the user's state files ($XDG_STATE_HOME, else

@@ -259,7 +259,7 @@ TextEncoding TextList::appendEncoding(const QByteArray& file, TextEncoding forEm
     return showsNothing(file, findBomAmongNonZero(file, encoding)) ? forEmpty : encoding;
 }
 
-std::optional<QByteArray> TextList::appendix(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty)
+std::optional<QByteArray> TextList::bytesToAppend(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty)
 {
     TextEncoding encoding = TextEncoding::Ansi;
     const qsizetype textStart = findBomAmongNonZero(file, encoding);

@@ -92,7 +92,7 @@ public:
     // where the file shows no text and has none. Nothing where no appended
     // bytes can do that, such as half a UTF-16 code unit at the file's end,
     // which would pair with the first new byte into a character.
-    static std::optional<QByteArray> appendix(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty);
+    static std::optional<QByteArray> bytesToAppend(const QByteArray& file, const QStringList& lines, TextEncoding forEmpty);
 
     // A line as a reader gets it back from its bytes in `encoding`.
     static QString asStored(const QString& line, TextEncoding encoding);

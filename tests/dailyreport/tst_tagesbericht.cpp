@@ -21,6 +21,7 @@
 #include <QLabel>
 
 #include <cerrno>
+#include <climits>
 #include <sys/stat.h>
 
 using namespace platform::report;
@@ -125,6 +126,8 @@ private slots:
     void lineFields();
     void paymentsAfterAnOddDayFile_data();
     void paymentsAfterAnOddDayFile();
+    void lineEditedByHandCountsOnce_data();
+    void lineEditedByHandCountsOnce();
     void amountNoNumber_data();
     void amountNoNumber();
     void noDayFile_data();
@@ -393,6 +396,50 @@ void TestTagesbericht::paymentsAfterAnOddDayFile()
     QCOMPARE(m_outputs[0].layout.memo(links).lines.size(), 3 * zeilen.size());
     for (const QString& memo : {links, rechts})
         QCOMPARE(m_outputs[0].layout.memo(memo).lines, m_outputs[1].layout.memo(memo).lines);
+}
+
+// Today's amount of one payment changed by hand in the file while the desk
+// runs, then one more payment: the report counts that payment once, with
+// the desk's amount where the lock is held (the desk writes its line again)
+// and with the hand's where it is not (the desk only appends).
+void TestTagesbericht::lineEditedByHandCountsOnce_data()
+{
+    QTest::addColumn<bool>("gesperrt");
+    QTest::addColumn<QString>("betrag");   // of T-1 on the report
+    QTest::addColumn<QString>("summe");
+    QTest::newRow("with the lock") << true << "1,00 EUR" << "Summe: 4,50 EUR";
+    QTest::newRow("without the lock") << false << "9,00 EUR" << "Summe: 12,50 EUR";
+}
+
+void TestTagesbericht::lineEditedByHandCountsOnce()
+{
+    QFETCH(bool, gesperrt);
+    QFETCH(QString, betrag);
+    QFETCH(QString, summe);
+    const faults::Scope scope;
+    if (!gesperrt)
+        faults::add({faults::Call::Lock, "/.sperre\n", ENOLCK, 0, INT_MAX});
+    const QDate heute = QDate::currentDate();
+    const auto zeile = [&](const char* id, const char* amount) {
+        return QStringLiteral("%1;100200;%2;%3;14:05:09;EUR;").arg(QLatin1String(id), QLatin1String(amount), datumText(heute));
+    };
+    writeDayFile(platform::TextList{{zeile("T-1", "1"), zeile("T-2", "2")}, platform::TextEncoding::Ansi}.toBytes(), heute);
+    Initialisierung();
+    writeDayFile(platform::TextList{{zeile("T-1", "9"), zeile("T-2", "2")}, platform::TextEncoding::Ansi}.toBytes(), heute);
+    const QDateTime jetzt(heute, QTime(14, 5, 9));
+    transaktionSpeichern(QStringLiteral("N-1"), QStringLiteral("100200"), QStringLiteral("1,5"), jetzt, jetzt,
+                         QStringLiteral("EUR"));
+    press(heute);
+    if (QDate::currentDate() != heute)
+        QSKIP("the day changed during the test");
+
+    QCOMPARE(m_desk->errors, QStringList());
+    QCOMPARE(m_outputs.size(), 1);
+    const Layout& bericht = m_outputs[0].layout;
+    QCOMPARE(bericht.memo(links).lines.filter(QStringLiteral("#")),
+             (QStringList{QStringLiteral("#T-1 * 100200"), QStringLiteral("#T-2 * 100200"), QStringLiteral("#N-1 * 100200")}));
+    QCOMPARE(bericht.memo(rechts).lines.filter(QStringLiteral("EUR")),
+             (QStringList{betrag, QStringLiteral("2,00 EUR"), QStringLiteral("1,50 EUR"), summe}));
 }
 
 // An amount that is no number in the locale ends the press with the

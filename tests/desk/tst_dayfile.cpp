@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <sys/stat.h>
 
@@ -221,8 +222,9 @@ private slots:
 
     // The file's bytes stay and the new line is appended in the file's own
     // encoding; where the file lost lines of the list (by hand), they come
-    // back in their places, and every line the file holds stays. No line is
-    // ever dropped or doubled, and the list always holds the lines of the
+    // back in their places, a line of the list changed by hand gives way to
+    // the list's again, and every other line the file holds stays. No line
+    // is ever dropped or doubled, and the list always holds the lines of the
     // file last written as a reader gets them back.
     void linesAreNeitherDroppedNorDoubled_data()
     {
@@ -241,13 +243,38 @@ private slots:
             << keineDatei
             << Schritte{zahlung("T-1", h, zl), zahlung("T-2", h, zl), zahlung("T-3", h, zl), zahlung("T-4", h, zl)}
             << Dateien{{h, ansiDatei({z("T-1", h, "z?"), z("T-2", h, "z?"), z("T-3", h, "z?"), z("T-4", h, "z?")})}};
-        // A line changed by hand cannot be told from another desk's line: it
-        // stays, and the list's line comes back before it.
-        QTest::newRow("a line edited by hand stays beside the list's")
+        // A line of the file that the list lacks, with the number of the one
+        // line of the list that the file lacks, is that line changed by hand.
+        QTest::newRow("a line edited by hand is replaced by the list's")
             << keineDatei
             << Schritte{zahlung("T-1", h), zahlung("T-2", h),
                         vonHand(h, ansiDatei({z("T-1", h).replace("12,5", "99"), z("T-2", h)})), zahlung("T-3", h)}
-            << Dateien{{h, ansiDatei({z("T-1", h), z("T-1", h).replace("12,5", "99"), z("T-2", h), z("T-3", h)})}};
+            << Dateien{{h, ansiDatei({z("T-1", h), z("T-2", h), z("T-3", h)})}};
+        QTest::newRow("a line cut short by hand, its number whole")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), zahlung("T-2", h), vonHand(h, ansiDatei({"T-1;100200;1", z("T-2", h)})),
+                        zahlung("T-3", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), z("T-2", h), z("T-3", h)})}};
+        QTest::newRow("a line cut inside its number stays, the list's comes back")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), zahlung("T-2", h), vonHand(h, ansiDatei({"T-", z("T-2", h)})), zahlung("T-3", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), "T-", z("T-2", h), z("T-3", h)})}};
+        // Two lines of the list lack the number: neither stands for the other.
+        QTest::newRow("a number twice in the list, both lines changed by hand")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), zahlung("T-1", h, "CHF"),
+                        vonHand(h, ansiDatei({z("T-1", h, "XXX"), z("T-1", h, "YYY")})), zahlung("T-2", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), z("T-1", h, "CHF"), z("T-1", h, "XXX"), z("T-1", h, "YYY"),
+                                      z("T-2", h)})}};
+        // The list compares its lines as they read back from the file's new
+        // encoding, in which "Łódź" cannot be held.
+        const QString lodz = QStringLiteral("Notiz Łódź");
+        QTest::newRow("a file saved anew by hand in another encoding")
+            << datei({lodz, z("T-0", h)}, QStringConverter::Utf16LE)
+            << Schritte{vonHand(h, platform::TextList{{lodz, z("T-0", h)}, platform::TextEncoding::Ansi}.toBytes()),
+                        zahlung("T-1", h), zahlung("T-2", h)}
+            << Dateien{{h, platform::TextList{{lodz, z("T-0", h), z("T-1", h), z("T-2", h)}, platform::TextEncoding::Ansi}
+                               .toBytes()}};
         QTest::newRow("a line deleted by hand, another desk's line after it")
             << keineDatei
             << Schritte{zahlung("T-1", h), zahlung("T-2", h), zahlung("T-3", h),
@@ -296,32 +323,99 @@ private slots:
         QFETCH(QByteArray, beimStart);
         QFETCH(Schritte, schritte);
         QFETCH(Dateien, danach);
-        const QDate heute = heuteStarten([&](const QDate& tag) {
-            if (beimStart == unlesbar)
-                QVERIFY(QDir().mkpath(transaktionsDateiName(tag)));
-            else if (beimStart != keineDatei)
-                writeBytes(transaktionsDateiName(tag), beimStart);
-        });
-        if (danach.contains(heute.addDays(1)) || !danach.contains(heute))
-            QSKIP("the day changed between the table and the start");
+        geschichte(beimStart, schritte, danach);
+    }
 
-        QString zuletzt;
-        for (const Schritt& schritt : std::as_const(schritte)) {
-            const QString name = transaktionsDateiName(schritt.tag);
-            if (schritt.art == Schritt::Zahlung) {
-                zahlen(schritt.id, schritt.tag, schritt.waehrung);
-                zuletzt = name;
-                continue;
+    // Where no lock can be had, the file is never replaced: lines of the list
+    // that the file lost go to its end with the new one, and a line changed
+    // by hand stays as it is, without the list's beside it.
+    void linesWithoutTheLock_data()
+    {
+        QTest::addColumn<QByteArray>("beimStart");
+        QTest::addColumn<Schritte>("schritte");
+        QTest::addColumn<Dateien>("danach");
+
+        const QDate h = QDate::currentDate();
+        auto z = [](const char* id, const QDate& tag) { return zeile(QString::fromLatin1(id), tag); };
+        QTest::newRow("a line deleted by hand goes to the end")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), zahlung("T-2", h), zahlung("T-3", h),
+                        vonHand(h, ansiDatei({z("T-1", h), z("T-3", h)})), zahlung("T-4", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), z("T-3", h), z("T-2", h), z("T-4", h)})}};
+        QTest::newRow("a line edited by hand stays")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), zahlung("T-2", h),
+                        vonHand(h, ansiDatei({z("T-1", h).replace("12,5", "99"), z("T-2", h)})), zahlung("T-3", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h).replace("12,5", "99"), z("T-2", h), z("T-3", h)})}};
+        QTest::newRow("a day file deleted by hand starts afresh")
+            << keineDatei << Schritte{zahlung("T-1", h), zahlung("T-2", h), geloescht(h), zahlung("T-3", h)}
+            << Dateien{{h, ansiDatei({z("T-3", h)})}};
+    }
+
+    void linesWithoutTheLock()
+    {
+        QFETCH(QByteArray, beimStart);
+        QFETCH(Schritte, schritte);
+        QFETCH(Dateien, danach);
+        const faults::Scope scope;
+        keineSperre();
+        geschichte(beimStart, schritte, danach);
+    }
+
+    // An append that would cross a page boundary of the file replaces it
+    // whole where the lock is held, so that no kill can leave it half done;
+    // without the lock it is appended all the same, never replaced.
+    void appendAcrossAPage_data()
+    {
+        QTest::addColumn<bool>("gesperrt");
+        QTest::newRow("with the lock: replaced") << true;
+        QTest::newRow("without the lock: appended") << false;
+    }
+
+    void appendAcrossAPage()
+    {
+        QFETCH(bool, gesperrt);
+        const faults::Scope scope;
+        if (!gesperrt)
+            keineSperre();
+        const QByteArray fast = QByteArray(4096 - 10, 'x') + "\r\n";
+        const QDate heute = heuteStarten([&](const QDate& tag) { writeBytes(transaktionsDateiName(tag), fast); });
+        const ino_t vorher = inode(transaktionsDateiName(heute));
+
+        zahlen(QStringLiteral("T-1"), heute);
+
+        QCOMPARE(readBytes(transaktionsDateiName(heute)), fast + ansiDatei({zeile(QStringLiteral("T-1"), heute)}));
+        QCOMPARE(inode(transaktionsDateiName(heute)) != vorher, gesperrt);
+    }
+
+    // Half a UTF-16 character at the file's end would pair with the first
+    // new byte: no append can keep the file's lines. Without the lock the
+    // write fails and the line is kept; with it again, the file is written
+    // whole with both lines.
+    void fileThatNoBytesCanFollow()
+    {
+        const QByteArray halb = datei({zeile(QStringLiteral("X-1"), QDate::currentDate())}, QStringConverter::Utf16LE) + "7";
+        const QDate heute = heuteStarten([&](const QDate& tag) { writeBytes(transaktionsDateiName(tag), halb); });
+        {
+            const faults::Scope scope;
+            keineSperre();
+            try {
+                zahlen(QStringLiteral("T-1"), heute);
+                QFAIL("the write did not fail");
+            } catch (const platform::FileError& e) {
+                QCOMPARE(e.fault(), platform::FileFault::NoAppendWithoutLock);
             }
-            QDir().rmdir(name);
-            QFile::remove(name);
-            if (schritt.art == Schritt::Ersetzen)
-                writeBytes(name, schritt.bytes);
+            QCOMPARE(readBytes(transaktionsDateiName(heute)), halb);
+            QCOMPARE(nachtragsliste::lesen().value(transaktionsDateiName(heute)), QStringList{zeile(QStringLiteral("T-1"), heute)});
         }
 
-        for (auto it = danach.cbegin(); it != danach.cend(); ++it)
-            QCOMPARE(readBytes(transaktionsDateiName(it.key())), it.value());
-        QCOMPARE(transaktionFile->lines, platform::TextList::fromBytes(readBytes(zuletzt)).lines);
+        zahlen(QStringLiteral("T-2"), heute);
+
+        QCOMPARE(readBytes(transaktionsDateiName(heute)),
+                 datei({zeile(QStringLiteral("X-1"), heute), zeile(QStringLiteral("T-1"), heute),
+                        zeile(QStringLiteral("T-2"), heute)},
+                       QStringConverter::Utf16LE));
+        QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
     }
 
     void failedWriteIsWrittenWithTheNextWrite_data()
@@ -625,6 +719,52 @@ private slots:
                  (QStringList{zeile(QStringLiteral("T-1"), tagB), zeile(QStringLiteral("T-2"), tagB)}));
     }
 
+    // A new day file is stored only once the folders above it are on disk:
+    // they are synced again with its first line, and where that fails the
+    // line is in the file but is kept all the same, and the write fails; the
+    // next write finds it there and forgets it. A file system that cannot
+    // sync folders is passed over.
+    void newDayFileWaitsForTheFoldersAbove_data()
+    {
+        QTest::addColumn<bool>("arbeitsordner");   // whose sync fails: the working folder, else the computer's
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<bool>("gespeichert");
+        QTest::newRow("the computer's folder cannot be synced") << false << EIO << false;
+        QTest::newRow("the working folder cannot be synced") << true << EIO << false;
+        QTest::newRow("the file system cannot sync folders") << false << EINVAL << true;
+    }
+
+    void newDayFileWaitsForTheFoldersAbove()
+    {
+        QFETCH(bool, arbeitsordner);
+        QFETCH(int, errnum);
+        QFETCH(bool, gespeichert);
+        const QString ordner = arbeitsordner ? QDir::currentPath() : computerOrdner();
+        QVERIFY(QDir().mkpath(platform::deskStateFolder()));   // the kept line needs no new folder
+        {
+            const faults::Scope scope;
+            faults::add({faults::Call::Fsync, QFile::encodeName(ordner) + '\n', errnum, 0, INT_MAX});
+            bool gescheitert = false;
+            try {
+                zahlen(QStringLiteral("T-1"), tagB);
+            } catch (const ZeileNichtGesichert&) {
+                QFAIL("the line was not kept");
+            } catch (const platform::WrittenButNotDurable&) {
+                gescheitert = true;
+            }
+            QCOMPARE(gescheitert, !gespeichert);
+            QVERIFY(faults::hits(0) >= 1);
+            QCOMPARE(nachtragsliste::lesen().value(transaktionsDateiName(tagB)),
+                     gespeichert ? QStringList() : QStringList{zeile(QStringLiteral("T-1"), tagB)});
+        }
+
+        zahlen(QStringLiteral("T-2"), tagB);
+
+        QCOMPARE(zeilenDerDatei(transaktionsDateiName(tagB)),
+                 (QStringList{zeile(QStringLiteral("T-1"), tagB), zeile(QStringLiteral("T-2"), tagB)}));
+        QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
+    }
+
     void separatorsInsideAFieldBecomeBlanks_data()
     {
         QTest::addColumn<QString>("id");
@@ -654,6 +794,52 @@ private slots:
     }
 
 private:
+    // Starts the desk on today's file `beimStart`, takes the steps, and
+    // compares the files with `danach` and the list with the last file
+    // written, as a reader gets it.
+    void geschichte(const QByteArray& beimStart, const Schritte& schritte, const Dateien& danach)
+    {
+        const QDate heute = heuteStarten([&](const QDate& tag) {
+            if (beimStart == unlesbar)
+                QVERIFY(QDir().mkpath(transaktionsDateiName(tag)));
+            else if (beimStart != keineDatei)
+                writeBytes(transaktionsDateiName(tag), beimStart);
+        });
+        if (danach.contains(heute.addDays(1)) || !danach.contains(heute))
+            QSKIP("the day changed between the table and the start");
+
+        QString zuletzt;
+        for (const Schritt& schritt : schritte) {
+            const QString name = transaktionsDateiName(schritt.tag);
+            if (schritt.art == Schritt::Zahlung) {
+                zahlen(schritt.id, schritt.tag, schritt.waehrung);
+                zuletzt = name;
+                continue;
+            }
+            QDir().rmdir(name);
+            QFile::remove(name);
+            if (schritt.art == Schritt::Ersetzen)
+                writeBytes(name, schritt.bytes);
+        }
+
+        for (auto it = danach.cbegin(); it != danach.cend(); ++it)
+            QCOMPARE(readBytes(transaktionsDateiName(it.key())), it.value());
+        QCOMPARE(transaktionFile->lines, platform::TextList::fromBytes(readBytes(zuletzt)).lines);
+    }
+
+    // No lock can be had on the day files' folder, as on a share without a
+    // lock manager.
+    static void keineSperre()
+    {
+        faults::add({faults::Call::Lock, "/.sperre\n", ENOLCK, 0, INT_MAX});
+    }
+
+    static ino_t inode(const QString& pfad)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(pfad).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+
     // Runs Initialisierung after `vorbereiten` has set up the files of the
     // day it will load; repeated when the day changes meanwhile.
     static QDate heuteStarten(const std::function<void(const QDate&)>& vorbereiten)

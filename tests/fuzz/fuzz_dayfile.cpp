@@ -1,10 +1,11 @@
 // libFuzzer target for the day file's writer, read back as the daily report
 // reads it: whatever bytes today's file holds when the desk starts, or holds
 // after another hand changed it while the desk ran, one payment later the
-// reader sees every line the file showed before, in their order, the lines
-// of the desk's own list that the file lost, and the new line last, complete
-// with an amount. The first byte of an input chooses the road, the rest is
-// the file.
+// reader sees every line the file showed before, in their order, but those
+// that carry the number of a line of the desk's own list that the file lost
+// (changed by hand: the list's line takes the place of one of them); every
+// line of the list; and the new line last, complete with an amount. The
+// first byte of an input chooses the road, the rest is the file.
 
 #include "core/UnitTcUtils.h"
 #include "desk/DayFile.h"
@@ -17,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +64,12 @@ bool inDerFolge(const QStringList& teil, const QStringList& ganz)
             ++i;
     }
     return i == teil.size();
+}
+
+QString nummer(const QString& zeile)
+{
+    const qsizetype ende = zeile.indexOf(QLatin1Char(';'));
+    return ende > 0 ? zeile.left(ende) : QString();
 }
 
 // How many lines of `liste` `datei` lacks, counting repeats.
@@ -117,9 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the new line is not the last one, or not as written");
     const QStringList vorher = platform::TextList::fromBytes(bytes).lines;
     const QStringList davor = gelesen.lines.first(gelesen.lines.size() - 1);
-    if (!inDerFolge(vorher, davor))
+    // Each line of the list (one per number) that the file lost takes the
+    // place of a line with its number, where the file has one.
+    QSet<QString> geaendert;
+    for (const QString& z : std::as_const(liste)) {
+        if (!vorher.contains(z) && std::any_of(vorher.cbegin(), vorher.cend(), [&](const QString& v) { return nummer(v) == nummer(z); }))
+            geaendert.insert(nummer(z));
+    }
+    QStringList bleiben;
+    for (const QString& z : vorher) {
+        if (!geaendert.contains(nummer(z)))
+            bleiben << z;
+    }
+    if (!inDerFolge(bleiben, davor))
         fail("a line that the file showed is lost or out of its order");
-    if (fehlend(liste, davor) != 0 || davor.size() != vorher.size() + fehlend(liste, vorher))
+    if (fehlend(liste, davor) != 0 || davor.size() != vorher.size() + fehlend(liste, vorher) - geaendert.size())
         fail("a line of the list is missing, or a line came twice");
     try {
         platform::strToFloat(TTagesTransaktion::ausZeile(gelesen.lines.last()).transaktionsBetrag, QLatin1Char(','));

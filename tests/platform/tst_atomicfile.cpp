@@ -53,8 +53,6 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(faults::Fault)
-Q_DECLARE_METATYPE(platform::PageRule)
-Q_DECLARE_METATYPE(platform::Appended)
 
 class TestAtomicFile : public QObject {
     Q_OBJECT
@@ -68,8 +66,8 @@ private slots:
     void fileTheUserMayNotWriteIsRefused_data();
     void fileTheUserMayNotWriteIsRefused();
     void leftOverTemporaryFilesAreRemoved();
-    void appendInPlace_data();
-    void appendInPlace();
+    void appendIfUnchanged_data();
+    void appendIfUnchanged();
     void appendGoesToTheEndAsItIsThen_data();
     void appendGoesToTheEndAsItIsThen();
     void failedAppendIsUndone();
@@ -206,7 +204,9 @@ void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
         writeBytes(dir.filePath(name), "halb");
     const int holder = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDWR);
     QVERIFY(holder >= 0);
-    QVERIFY(platform::lockOpenFile(holder, F_WRLCK, false));
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    QCOMPARE(::fcntl(holder, F_OFD_SETLK, &lock), 0);   // as a live writer marks its file
 
     writeFileAtomically(dir.filePath(day), "1;\r\n");
 
@@ -223,13 +223,10 @@ void TestAtomicFile::leftOverTemporaryFilesAreRemoved()
     QCOMPARE(hiddenAndPlainFiles(dir.path()), expected);
 }
 
-// In place only onto exactly the expected bytes, and, where asked, only
-// inside the last page, where no kill can tear the write; otherwise nothing
-// is written.
-void TestAtomicFile::appendInPlace_data()
+// In place only onto exactly the expected bytes, of any size; otherwise
+// nothing is written.
+void TestAtomicFile::appendIfUnchanged_data()
 {
-    using platform::Appended;
-    using platform::PageRule;
     const qsizetype page = ::sysconf(_SC_PAGESIZE);
     const QByteArray line("T-2;100200;12,5;17-09-2018;14:05:09;EUR;\r\n");
     const QByteArray lines = QByteArray("T-1;100200;12,5;17-09-2018;14:05:09;EUR;\r\n").repeated(3);
@@ -239,38 +236,29 @@ void TestAtomicFile::appendInPlace_data()
     QTest::addColumn<QByteArray>("onDisk");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<PageRule>("pages");
-    QTest::addColumn<Appended>("result");
-    const PageRule within = PageRule::WithinLastPage;
-    QTest::newRow("file as expected") << lines << lines << line << within << Appended::Done;
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << line << within << Appended::Done;
-    QTest::newRow("file ends at a page boundary") << QByteArray(page, 'x') << QByteArray(page, 'x') << line << within
-                                                  << Appended::Done;
-    QTest::newRow("data up to the page's end") << QByteArray(page - line.size(), 'x')
-                                               << QByteArray(page - line.size(), 'x') << line << within << Appended::Done;
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("file as expected") << lines << lines << line << true;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << line << true;
     QTest::newRow("data across a page boundary") << QByteArray(page - 10, 'x') << QByteArray(page - 10, 'x') << line
-                                                 << within << Appended::NotInPlace;
-    QTest::newRow("data across a page boundary, allowed")
-        << QByteArray(page - 10, 'x') << QByteArray(page - 10, 'x') << line << PageRule::AcrossPages << Appended::Done;
-    QTest::newRow("byte edited, same size") << edited << lines << line << within << Appended::Changed;
-    QTest::newRow("file longer") << lines + line << lines << line << within << Appended::Changed;
-    QTest::newRow("file shorter") << lines.chopped(1) << lines << line << within << Appended::Changed;
+                                                 << true;
+    QTest::newRow("byte edited, same size") << edited << lines << line << false;
+    QTest::newRow("file longer") << lines + line << lines << line << false;
+    QTest::newRow("file shorter") << lines.chopped(1) << lines << line << false;
 }
 
-void TestAtomicFile::appendInPlace()
+void TestAtomicFile::appendIfUnchanged()
 {
     QFETCH(QByteArray, onDisk);
     QFETCH(QByteArray, expected);
     QFETCH(QByteArray, data);
-    QFETCH(platform::PageRule, pages);
-    QFETCH(platform::Appended, result);
+    QFETCH(bool, appended);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
     writeBytes(path, onDisk);
 
-    QCOMPARE(platform::appendInPlace(path, expected, data, pages), result);
+    QCOMPARE(platform::appendIfUnchanged(path, expected, data), appended);
 
-    QCOMPARE(readBytes(path), result == platform::Appended::Done ? onDisk + data : onDisk);
+    QCOMPARE(readBytes(path), appended ? onDisk + data : onDisk);
     QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QFileInfo(path).fileName() });
 }
 
@@ -303,33 +291,35 @@ void TestAtomicFile::appendGoesToTheEndAsItIsThen()
         faults::add({ faults::Call::Fdatasync, "Transaktion vom", EIO });
 
     if (fails)
-        QVERIFY_THROWS_EXCEPTION(DeskError, platform::appendInPlace(path, old, "A-2;\r\n", platform::PageRule::WithinLastPage));
+        QVERIFY_THROWS_EXCEPTION(DeskError, platform::appendIfUnchanged(path, old, "A-2;\r\n"));
     else
-        QCOMPARE(platform::appendInPlace(path, old, "A-2;\r\n", platform::PageRule::WithinLastPage), platform::Appended::Done);
+        QVERIFY(platform::appendIfUnchanged(path, old, "A-2;\r\n"));
 
     QCOMPARE(readBytes(path), fails ? QByteArray("A-1;\r\nB-1;\r\n") : QByteArray("A-1;\r\nB-1;\r\nA-2;\r\n"));
 }
 
-// Also where no file can be opened nothing is written, and a write that
-// fails halfway is cut off again.
+// A file that is gone takes nothing, a folder at its name is refused, and
+// a write that fails halfway is cut off again.
 void TestAtomicFile::failedAppendIsUndone()
 {
-    using platform::Appended;
-    using platform::PageRule;
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("fehlt.txt"));
-    QCOMPARE(platform::appendInPlace(missing, QByteArray(), "1;\r\n", PageRule::WithinLastPage), Appended::NotInPlace);
+    QVERIFY(!platform::appendIfUnchanged(missing, QByteArray(), "1;\r\n"));
     QVERIFY(!QFile::exists(missing));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
-    QCOMPARE(platform::appendInPlace(dir.filePath(QStringLiteral("ordner")), QByteArray(), "1;\r\n", PageRule::WithinLastPage),
-             Appended::NotInPlace);
+    try {
+        platform::appendIfUnchanged(dir.filePath(QStringLiteral("ordner")), QByteArray(), "1;\r\n");
+        QFAIL("no error raised");
+    } catch (const platform::FileError& e) {
+        QCOMPARE(e.errnum(), EISDIR);
+    }
 
     const QString path = dir.filePath(QStringLiteral("Transaktion vom 17-09-2018.txt"));
     const QByteArray old(100, 'x');
     writeBytes(path, old);
     try {
         const FileSizeLimit limit(110);
-        platform::appendInPlace(path, old, QByteArray(20, 'y'), PageRule::WithinLastPage);
+        platform::appendIfUnchanged(path, old, QByteArray(20, 'y'));
         QFAIL("no error raised");
     } catch (const DeskError& e) {
         QCOMPARE(e.message(), QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Die Datei ist zu groß").arg(path));
@@ -413,7 +403,7 @@ void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
         else if (how == QLatin1String("create"))
             platform::createFileAtomically(path, "neu");
         else
-            platform::appendInPlace(path, "alt", "neu", platform::PageRule::WithinLastPage);
+            platform::appendIfUnchanged(path, "alt", "neu");
         QFAIL("no error raised");
     } catch (const DeskError& e) {
         QCOMPARE(e.message(),
