@@ -1,11 +1,16 @@
-// The day file as real processes leave it: a desk killed at random moments
-// while it records payments, desks that write one day file at the same time,
-// and a desk that ends while its day file cannot be written. The desk is
-// played by this same program started with "--kasse": it starts as the desk
-// does, then records payments through the real writer and reports each one.
+// The day file as real processes leave it, read back as the daily report
+// reads it: a desk killed at random moments while it records payments, desks
+// that write one day file at the same time, also while a person edits it and
+// where no lock can be had, and a desk that ends while its day file cannot
+// be written. The desk is played by this same program started with
+// "--kasse": it starts as the desk does, then records payments through the
+// real writer and reports each one.
 #include "core/UnitTcUtils.h"
 #include "desk/DayFile.h"
+#include "desk/DayFileLine.h"
 #include "desk/Nachtragsliste.h"
+#include "platform/DeskError.h"
+#include "platform/Numbers.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
 #include "Faults.h"
@@ -54,7 +59,8 @@ int kasse(const QString& ordner, int erste, int anzahl, Sperre sperre)
     }
     if (sperre == Sperre::KeineSperren)
         faults::add({faults::Call::Lock, "/.sperre\n", ENOLCK, 0, INT_MAX});
-    QDir::setCurrent(ordner);
+    if (!QDir::setCurrent(ordner))
+        return 3;
     platform::SystemLocale::setCurrent(platform::SystemLocale::german());
     Initialisierung();
     temporaereDateienEntfernen();
@@ -118,12 +124,7 @@ public:
         const qsizetype vorher = berichte().size();
         m_prozess.write("1\n");
         m_prozess.waitForBytesWritten(30000);
-        while (berichte().size() == vorher) {
-            if (!m_prozess.waitForReadyRead(30000))
-                return false;
-            m_ausgabe += m_prozess.readAllStandardOutput();
-        }
-        return true;
+        return warten(vorher);
     }
 
     // Kills the desk with SIGKILL, or waits for its end.
@@ -133,6 +134,34 @@ public:
             m_prozess.kill();
         m_prozess.waitForFinished(30000);
         m_ausgabe += m_prozess.readAllStandardOutput();
+    }
+
+    // Makes one payment on each desk at the same moment and waits for
+    // every report.
+    static bool gleichzeitig(const QList<Kasse*>& kassen)
+    {
+        QList<qsizetype> vorher;
+        for (Kasse* kasse : kassen) {
+            vorher << kasse->berichte().size();
+            kasse->m_prozess.write("1\n");
+            kasse->m_prozess.waitForBytesWritten(30000);
+        }
+        for (qsizetype i = 0; i < kassen.size(); ++i) {
+            if (!kassen[i]->warten(vorher[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The ids of the payments it reported as recorded.
+    QSet<QString> bestaetigt() const
+    {
+        QSet<QString> ids;
+        for (const QString& bericht : berichte()) {
+            if (bericht.startsWith(QLatin1String("ok ")))
+                ids << QStringLiteral("K-") + bericht.mid(3);
+        }
+        return ids;
     }
 
     // The payments it reported, as "ok 3", "kept 4", ...
@@ -145,6 +174,17 @@ public:
     }
 
 private:
+    // Waits until it has reported more payments than `vorher`.
+    bool warten(qsizetype vorher)
+    {
+        while (berichte().size() == vorher) {
+            if (!m_prozess.waitForReadyRead(30000))
+                return false;
+            m_ausgabe += m_prozess.readAllStandardOutput();
+        }
+        return true;
+    }
+
     QProcess m_prozess;
     QByteArray m_ausgabe;
 };
@@ -154,9 +194,9 @@ QStringList temporaereDateien(const QString& ordner)
     return QDir(ordner).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
 }
 
-// The ids of every day-file line in the folder, and whether each line has
-// its six fields.
-// How often each payment id stands in the day files of `ordner`.
+// The day files of `ordner` as the daily report reads them: how often each
+// payment id stands in them, and whether each line has its six fields and
+// an amount that the report can add up.
 struct Zeilen {
     QHash<QString, int> anzahl;
     int gesamt = 0;
@@ -167,9 +207,21 @@ Zeilen zeilenIds(const QString& ordner)
 {
     Zeilen zeilen;
     for (const QString& name : QDir(ordner).entryList({QStringLiteral("Transaktion vom *.txt")}, QDir::Files)) {
-        for (const QString& z : platform::TextList::fromBytes(readBytes(ordner + name)).lines) {
+        platform::TextList datei;
+        try {
+            datei.loadFromFile(ordner + name);
+        } catch (const platform::DeskError&) {
+            zeilen.wohlgeformt = false;
+        }
+        for (const QString& z : std::as_const(datei.lines)) {
+            const TTagesTransaktion transaktion = TTagesTransaktion::ausZeile(z);
+            try {
+                platform::strToFloat(transaktion.transaktionsBetrag, QLatin1Char(','));
+            } catch (const platform::DeskError&) {
+                zeilen.wohlgeformt = false;
+            }
             zeilen.wohlgeformt = zeilen.wohlgeformt && z.count(QLatin1Char(';')) == 6 && z.endsWith(QLatin1Char(';'));
-            ++zeilen.anzahl[z.section(QLatin1Char(';'), 0, 0)];
+            ++zeilen.anzahl[transaktion.transaktionsID];
             ++zeilen.gesamt;
         }
     }
@@ -313,8 +365,7 @@ private slots:
         QVERIFY(b.gestartet());
         for (int runde = 0; runde < 5; ++runde) {
             if (runde == 2) {
-                const QString heute = transaktionsOrdner(ordner)
-                    + QStringLiteral("Transaktion vom %1.txt").arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+                const QString heute = heutigeDatei(ordner);
                 const QByteArray bytes = readBytes(heute);
                 QVERIFY(QFile::remove(heute));
                 if (!ganzeDatei)
@@ -331,6 +382,182 @@ private slots:
         for (int n = 0; n < 5; ++n)
             ids << QStringLiteral("K-%1").arg(1 + n) << QStringLiteral("K-%1").arg(101 + n);
         jedeEinmal(transaktionsOrdner(ordner), ids);
+    }
+
+    // Two desks pay in turn while a person changes the amounts of earlier
+    // lines in today's file by hand. With the lock the desks write each
+    // such line as it was paid again; without it the person's amount
+    // stays. Either way the daily report counts every payment once.
+    // DESK_PAYMENTS sets the payments per desk.
+    void twoDesksWhileAmountsAreEditedByHand_data()
+    {
+        QTest::addColumn<Sperre>("sperre");
+        QTest::newRow("with the lock") << Sperre::Normal;
+        QTest::newRow("no lock to be had") << Sperre::KeineSperren;
+    }
+
+    void twoDesksWhileAmountsAreEditedByHand()
+    {
+        QFETCH(Sperre, sperre);
+        const int anzahl = qEnvironmentVariableIsSet("DESK_PAYMENTS") ? qEnvironmentVariableIntValue("DESK_PAYMENTS") : 150;
+        const QString ordner = m_dir->filePath(QStringLiteral("kasse"));
+        const int ersteB = 1000000;
+        Kasse a(ordner, 1, anzahl, sperre);
+        Kasse b(ordner, ersteB, anzahl, sperre);
+        QVERIFY(a.gestartet());
+        QVERIFY(b.gestartet());
+        int geaendert = 0;
+        for (int runde = 0; runde < anzahl; ++runde) {
+            QVERIFY(a.eineZahlung());
+            if (runde % 5 == 4 && runde + 1 < anzahl)   // each desk pays once more after the last change
+                geaendert += betragVonHandAendern(heutigeDatei(ordner)) ? 1 : 0;
+            QVERIFY(b.eineZahlung());
+        }
+        a.beenden(false);
+        b.beenden(false);
+
+        QCOMPARE((a.berichte() + b.berichte()).filter(QRegularExpression(QStringLiteral("^ok "))).size(), 2 * anzahl);
+        QStringList ids;
+        for (int n = 0; n < anzahl; ++n)
+            ids << QStringLiteral("K-%1").arg(1 + n) << QStringLiteral("K-%1").arg(ersteB + n);
+        jedeEinmal(transaktionsOrdner(ordner), ids);
+        const QStringList zeilen = heutigeZeilen(ordner);
+        QCOMPARE(zeilen.filter(QStringLiteral(";99;")).size(), sperre == Sperre::Normal ? 0 : geaendert);
+        qInfo("%d amounts changed by hand", geaendert);
+    }
+
+    // Where no lock can be had, a desk never replaces the file whole, so it
+    // never drops what another desk appended meanwhile. A person deletes the
+    // first line of today's file, then the desks pay at the same moment:
+    // every payment whose call returned is in the file right after. Then
+    // three desks killed at random moments after such a deletion: every
+    // confirmed payment stays in the file, also after a restart and one more
+    // payment. The lock's row shows the same with the lock held. A line that
+    // the person deleted may come back twice (both desks put it back at the
+    // same moment); none of the desks' own lines may be missing.
+    // DESK_ROUNDS sets the rounds.
+    void desksPayingAtTheSameMoment_data()
+    {
+        QTest::addColumn<Sperre>("sperre");
+        QTest::addColumn<bool>("toeten");
+        QTest::newRow("two desks, no lock to be had") << Sperre::KeineSperren << false;
+        QTest::newRow("two desks, with the lock") << Sperre::Normal << false;
+        QTest::newRow("three desks killed at random, no lock to be had") << Sperre::KeineSperren << true;
+        QTest::newRow("three desks killed at random, with the lock") << Sperre::Normal << true;
+    }
+
+    void desksPayingAtTheSameMoment()
+    {
+        QFETCH(Sperre, sperre);
+        QFETCH(bool, toeten);
+        const int runden = qEnvironmentVariableIsSet("DESK_ROUNDS") ? qEnvironmentVariableIntValue("DESK_ROUNDS")
+                                                                    : toeten ? 40 : 100;
+        const QString ordner = m_dir->filePath(QStringLiteral("kasse"));
+        QSet<QString> bestaetigt;
+        QSet<QString> vonHandGeloescht;
+        // The first confirmed payment that is in no file, and why the files
+        // cannot be read.
+        const auto fehlt = [&]() -> QString {
+            const Zeilen zeilen = zeilenIds(transaktionsOrdner(ordner));
+            if (!zeilen.wohlgeformt)
+                return QStringLiteral("a line the daily report cannot read");
+            for (const QString& id : std::as_const(bestaetigt)) {
+                if (!vonHandGeloescht.contains(id) && zeilen.anzahl.value(id) == 0)
+                    return id + QStringLiteral(" is in no file");
+            }
+            return {};
+        };
+        const auto ersteZeileLoeschen = [&] {
+            const QString heute = heutigeDatei(ordner);
+            const QStringList zeilen = heutigeZeilen(ordner);
+            if (zeilen.isEmpty())
+                return;
+            vonHandGeloescht << zeilen.first().section(QLatin1Char(';'), 0, 0);
+            writeBytes(heute, platform::TextList{zeilen.mid(1), platform::TextEncoding::Ansi}.toBytes());
+        };
+        if (!toeten) {
+            Kasse a(ordner, 1, -1, sperre);
+            Kasse b(ordner, 1000000, -1, sperre);
+            QVERIFY(a.gestartet());
+            QVERIFY(b.gestartet());
+            QVERIFY(a.eineZahlung());
+            QVERIFY(b.eineZahlung());
+            for (int runde = 0; runde < runden; ++runde) {
+                ersteZeileLoeschen();
+                QVERIFY(Kasse::gleichzeitig({&a, &b}));
+                bestaetigt += a.bestaetigt() + b.bestaetigt();
+                const QString fehler = fehlt();
+                QVERIFY2(fehler.isEmpty(), qPrintable(fehler + QStringLiteral(" right after both payments returned, round %1").arg(runde)));
+            }
+            return;
+        }
+        for (int runde = 0; runde < runden; ++runde) {
+            std::vector<std::unique_ptr<Kasse>> kassen;
+            for (int k = 0; k < 3; ++k) {
+                kassen.push_back(std::make_unique<Kasse>(ordner, 1 + 1000 * (3 * runde + k), -1, sperre));
+                QVERIFY(kassen.back()->gestartet());
+                QVERIFY(kassen.back()->eineZahlung());   // the desk's list holds the file
+            }
+            ersteZeileLoeschen();
+            for (const auto& kasse : kassen)
+                kasse->los();
+            for (const auto& kasse : kassen) {
+                QTest::qSleep(int(QRandomGenerator::global()->bounded(10)));
+                kasse->beenden();
+                bestaetigt += kasse->bestaetigt();
+            }
+            const QString fehler = fehlt();
+            QVERIFY2(fehler.isEmpty(), qPrintable(fehler + QStringLiteral(" after round %1").arg(runde)));
+        }
+        Kasse danach(ordner, 999999, 1, sperre);
+        QVERIFY(danach.gestartet());
+        QVERIFY(danach.eineZahlung());
+        const QString fehler = fehlt();
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler + QStringLiteral(" after a restart and one more payment")));
+    }
+
+    // Today's file is UTF-16 with a line that Windows-1252 cannot hold
+    // ("Łódź"), two desks start on it, and a person saves it anew in
+    // Windows-1252; the desks then pay in turn. Each payment adds its own
+    // line and nothing else: the desks' lists hold what the file holds.
+    void fileSavedAnewInAnotherEncoding()
+    {
+        const QString ordner = m_dir->filePath(QStringLiteral("kasse"));
+        const QString tag = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+        const QStringList vorher{QStringLiteral("H-1;100200;1;%1;09:00:00;EUR;").arg(tag),
+                                 QStringLiteral(";Łódź;0;%1;09:30:00;EUR;").arg(tag),
+                                 QStringLiteral("H-2;100200;2;%1;10:00:00;EUR;").arg(tag)};
+        QVERIFY(QDir().mkpath(transaktionsOrdner(ordner)));
+        writeBytes(heutigeDatei(ordner), platform::TextList{vorher, platform::TextEncoding::Utf16LE}.toBytes());
+        Kasse a(ordner, 1, 20);
+        Kasse b(ordner, 1000000, 20);
+        QVERIFY(a.gestartet());
+        QVERIFY(b.gestartet());
+        writeBytes(heutigeDatei(ordner), platform::TextList{vorher, platform::TextEncoding::Ansi}.toBytes());
+        const QStringList gespeichert = heutigeZeilen(ordner);
+
+        for (int runde = 0; runde < 20; ++runde) {
+            QVERIFY(a.eineZahlung());
+            QVERIFY(b.eineZahlung());
+            const QStringList zeilen = heutigeZeilen(ordner);
+            QCOMPARE(zeilen.size(), gespeichert.size() + 2 * (runde + 1));
+            QCOMPARE(zeilen.first(gespeichert.size()), gespeichert);
+        }
+        QStringList ids{QStringLiteral("H-1"), QString(), QStringLiteral("H-2")};
+        for (int n = 0; n < 20; ++n)
+            ids << QStringLiteral("K-%1").arg(1 + n) << QStringLiteral("K-%1").arg(1000000 + n);
+        jedeEinmal(transaktionsOrdner(ordner), ids);
+    }
+
+    // A desk that cannot enter its working folder writes nowhere else.
+    void deskThatCannotEnterItsFolderEnds()
+    {
+        const QString ordner = m_dir->filePath(QStringLiteral("fehlt"));
+        Kasse kasse(ordner, 1, 1);
+        QVERIFY(!kasse.gestartet());
+        QCOMPARE(QDir(QDir::currentPath()).entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot)
+                     .filter(GetNetBIOSComputerName()),
+                 QStringList());
     }
 
     // A payment whose day file cannot be written, by a desk that then ends:
@@ -416,6 +643,35 @@ private:
     static QString transaktionsOrdner(const QString& kassenOrdner)
     {
         return kassenOrdner + QLatin1Char('/') + GetNetBIOSComputerName() + QStringLiteral("/transaktionen/");
+    }
+
+    static QString heutigeDatei(const QString& kassenOrdner)
+    {
+        return transaktionsOrdner(kassenOrdner)
+            + QStringLiteral("Transaktion vom %1.txt").arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    }
+
+    static QStringList heutigeZeilen(const QString& kassenOrdner)
+    {
+        return platform::TextList::fromBytes(readBytes(heutigeDatei(kassenOrdner))).lines;
+    }
+
+    // As a person does in an editor: the amount of a random line of a
+    // desk's becomes 99, and the file is saved whole. False when there is
+    // no such line yet.
+    static bool betragVonHandAendern(const QString& datei)
+    {
+        QStringList zeilen = platform::TextList::fromBytes(readBytes(datei)).lines;
+        if (zeilen.isEmpty())
+            return false;
+        QString& zeile = zeilen[QRandomGenerator::global()->bounded(int(zeilen.size()))];
+        if (zeile.contains(QStringLiteral(";99;")))
+            return false;
+        QStringList felder = zeile.split(QLatin1Char(';'));
+        felder[2] = QStringLiteral("99");
+        zeile = felder.join(QLatin1Char(';'));
+        writeBytes(datei, platform::TextList{zeilen, platform::TextEncoding::Ansi}.toBytes());
+        return true;
     }
 
     static bool einhaengen(const QString& ordner)
