@@ -30,20 +30,21 @@ QString transaktionsPfad;
 std::unique_ptr<platform::TextList> transaktionFile;
 QString transaktionFileDatei;
 std::optional<QByteArray> transaktionFileBytes;
+QHash<QString, int> transaktionFileFremde;
 
 namespace {
 
 void einstellungenLesen()
 {
     const platform::IniFile ini(einstellungsDatei());
-    einstellungen_DialogTyp = ini.readInteger(iniSection, QStringLiteral("DialogEinstellungen"), 0);
-    einstellungen_BetragTyp = ini.readBool(iniSection, QStringLiteral("BetragModus"), false);
-    einstellungen_BonGroesse = ini.readInteger(iniSection, QStringLiteral("BonGroesse"), 80);
-    einstellungen_BonTyp = ini.readInteger(iniSection, QStringLiteral("BonTyp"), 0);
-    einstellungen_TagestransaktionenDialog = ini.readBool(iniSection, QStringLiteral("TagestransaktionenDialog"), true);
-    einstellungen_aufloesungModus = ini.readInteger(iniSection, QStringLiteral("AufloesungModus"), 0);
-    einstellungen_Ueberweisungstext = ini.readString(iniSection, QStringLiteral("Ueberweisungstext"), QString());
-    einstellungen_ErstelltVon = ini.readString(iniSection, QStringLiteral("ErstelltVon"), QString());
+    einstellungen_DialogTyp = ini.readInteger(iniSection, iniKey::DialogEinstellungen, 0);
+    einstellungen_BetragTyp = ini.readBool(iniSection, iniKey::BetragModus, false);
+    einstellungen_BonGroesse = ini.readInteger(iniSection, iniKey::BonGroesse, 80);
+    einstellungen_BonTyp = ini.readInteger(iniSection, iniKey::BonTyp, 0);
+    einstellungen_TagestransaktionenDialog = ini.readBool(iniSection, iniKey::TagestransaktionenDialog, true);
+    einstellungen_aufloesungModus = ini.readInteger(iniSection, iniKey::AufloesungModus, 0);
+    einstellungen_Ueberweisungstext = ini.readString(iniSection, iniKey::Ueberweisungstext, QString());
+    einstellungen_ErstelltVon = ini.readString(iniSection, iniKey::ErstelltVon, QString());
 }
 
 } // namespace
@@ -106,6 +107,7 @@ void Initialisierung()
 
     transaktionFileDatei = transaktionsPfad + QStringLiteral("Transaktion vom ") + datum + QStringLiteral(".txt");
     transaktionFileBytes.reset();
+    transaktionFileFremde.clear();
     try {
         const QByteArray bytes = platform::readWholeFile(transaktionFileDatei);
         *transaktionFile = platform::TextList::fromBytes(bytes);

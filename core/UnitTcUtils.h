@@ -5,6 +5,7 @@
 #include "platform/TextList.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -30,9 +31,24 @@ extern QString transaktionFileDatei;
 // That file's bytes as loaded at start or last written, of which the list
 // holds the lines; empty when the file could not be read at start.
 extern std::optional<QByteArray> transaktionFileBytes;
+// Lines of the list, with their counts, that it took from its file while the
+// desk held it: another desk's payments, lines added or changed by hand.
+// The desk leaves them to whoever wrote them and never puts them back. The
+// lines of a file as the desk first reads it count as its own.
+extern QHash<QString, int> transaktionFileFremde;
 
-// The settings file's section and keys.
+// The settings file's section and keys, for its reader and its writer.
 inline const QString iniSection = QStringLiteral("DiridAvuzeru");
+namespace iniKey {
+inline const QString DialogEinstellungen = QStringLiteral("DialogEinstellungen");
+inline const QString BetragModus = QStringLiteral("BetragModus");
+inline const QString BonTyp = QStringLiteral("BonTyp");
+inline const QString BonGroesse = QStringLiteral("BonGroesse");
+inline const QString TagestransaktionenDialog = QStringLiteral("TagestransaktionenDialog");
+inline const QString AufloesungModus = QStringLiteral("AufloesungModus");
+inline const QString Ueberweisungstext = QStringLiteral("Ueberweisungstext");
+inline const QString ErstelltVon = QStringLiteral("ErstelltVon");
+} // namespace iniKey
 
 void Initialisierung();
 

@@ -10,6 +10,24 @@
 // the desk may only read, a lock file that can be neither opened nor made),
 // the desk goes on without it; then it never replaces a file whole.
 //
+// THE LINES
+// The file is written from the list of the lines it held when this desk
+// last wrote it (transaktionFile), against the file as read now:
+// - A line of the list that the file lacks was deleted by hand and comes
+//   back after the line before it in the list;
+// - unless a line of the file that the list lacks carries its transaction
+//   number (its first field), and no other line that the file lacks does:
+//   then it was changed by hand. The desk's own line (one that it wrote, or
+//   found in the file when it first read it) takes its place again; a line
+//   that the list took from the file since (another desk's payment, or a
+//   line changed by hand: transaktionFileFremde) gives way to the file's,
+//   so that two desks never put back their two versions in turn.
+// - Every other line of the file stays where it is: another desk's
+//   payments, lines added by hand, lines the desk could not read at start.
+// After every write that returns normally, transaktionFile holds exactly
+// the lines that a reader gets from the file as written, and
+// transaktionFileBytes the bytes written.
+//
 // THE WAYS OF WRITING
 // Each write reads the whole file and works out one plan (planen), then
 // carries it out (ausfuehren):
@@ -22,21 +40,17 @@
 //   ones after them, in the file's own encoding (TextList::bytesToAppend).
 // - Ersetzen, only with the lock: the file is written whole from lines
 //   through a temporary file renamed over it, once the file still holds what
-//   was read. It is chosen where the list it was last written from says that
-//   lines are gone (deleted by hand: they come back in their places) or
-//   changed by hand (a line that the list lacks, whose transaction number
-//   belongs to exactly one line of the list that the file lacks: the list's
-//   line takes its place); where an append would cross a page boundary of
-//   the file (the kernel writes within one page at once, so that neither a
-//   kill nor a full disk can cut such an append, and a replace cannot be
-//   cut either); and where no appended bytes can leave the file's lines as
-//   they are (half a UTF-16 character at its end).
-// Without the lock every write is Anlegen or Anhaengen: lines of the list
-// that the file lost go to its end with the new one; a line changed by hand
-// stays, and the list's line is not added again; an append may cross pages;
-// a file that no bytes can follow fails the write. Two desks that put back
-// the same lost line at the same moment may both append it: one line twice,
-// none lost.
+//   was read. It is chosen where lines come back or take the place of lines
+//   changed by hand; where an append would cross a page boundary of the file
+//   (the kernel writes within one page at once, so that neither a kill nor
+//   a full disk can cut such an append, and a replace cannot be cut
+//   either); and where no appended bytes can leave the file's lines as they
+//   are (half a UTF-16 character at its end).
+// Without the lock every write is Anlegen or Anhaengen: lines that come back
+// go to the file's end with the new one; a line changed by hand stays as the
+// file has it; an append may cross pages; a file that no bytes can follow
+// fails the write. Two desks that put back the same lost line at the same
+// moment may both append it: one line twice, none lost.
 //
 // THE RETRY
 // Where the file was made, changed or removed between the read and the
@@ -54,11 +68,6 @@
 // A failure after the new content is in place (its close or a folder's
 // sync) is platform::WrittenButNotDurable; transaktionSpeichern treats it as
 // any failed write.
-//
-// THE LIST
-// After every write that returns normally, transaktionFile holds exactly
-// the lines that a reader gets from the file as written, and
-// transaktionFileBytes the bytes written.
 #include "desk/DayFile.h"
 
 #include "core/UnitTcUtils.h"
@@ -71,6 +80,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 using platform::TextEncoding;
 using platform::TextList;
@@ -94,6 +105,8 @@ struct Plan {
     // The lines a reader gets from the file once written: `bisher`, then `dazu`.
     QStringList bisher;
     QStringList dazu;
+    // Those of them that the list takes from the file (transaktionFileFremde).
+    QHash<QString, int> fremde;
 };
 
 // A line's transaction number: its first field, where a ";" ends it.
@@ -103,48 +116,76 @@ QString nummer(const QString& zeile)
     return ende > 0 ? zeile.left(ende) : QString();
 }
 
+// The list as it reads back from the file's present encoding, which may
+// differ from the one the list was read in (a file saved anew by hand).
+struct Liste {
+    QStringList zeilen;
+    QHash<QString, int> fremde;
+};
+
+Liste listeIn(TextEncoding encoding)
+{
+    const TextEncoding bisher = TextList::appendEncoding(*transaktionFileBytes, transaktionFile->encoding);
+    if (encoding == bisher)
+        return {transaktionFile->lines, transaktionFileFremde};
+    Liste liste{TextList::asStored(transaktionFile->lines, encoding), {}};
+    for (auto it = transaktionFileFremde.cbegin(); it != transaktionFileFremde.cend(); ++it)
+        liste.fremde[TextList::asStored(it.key(), encoding)] += it.value();
+    return liste;
+}
+
 // The file's lines against those of the list it was last written from.
 struct Abgleich {
-    // The file's lines with the list's put back: a line changed by hand
-    // replaced by the list's, a lost line after the line before it in the list.
+    // The file's lines with the list's put back: a lost line after the line
+    // before it in the list, an own line changed by hand in its place.
     QStringList zeilen;
     // The lost lines, in list order; lines changed by hand are not among them.
     QStringList verloren;
-    bool dateiWeicht = false;   // the file lacks lines of the list
+    bool dateiWeicht = false;   // the file lost lines of the list, or changed own ones
 };
 
 // Lines are matched with their repeats: the n-th time a line stands in the
-// list, the n-th time it stands in the file. No line of the file is dropped
-// or moved.
-Abgleich abgleichen(const QStringList& liste, const QStringList& datei)
+// list, the n-th time it stands in the file. A line of the file that the list
+// lacks, whose number is that of exactly one line of the list that the file
+// lacks, is that line changed by hand: the desk's own line takes its place
+// again, while one that the list took from the file (another desk's, or one
+// changed by hand before) gives way to the file's, so that two desks never
+// put their two versions back in turn. No line of the file is dropped or
+// moved.
+Abgleich abgleichen(const Liste& liste, const QStringList& datei)
 {
     QHash<QString, QList<qsizetype>> stellen;   // each line's places in the file
     for (qsizetype i = 0; i < datei.size(); ++i)
         stellen[datei[i]] << i;
     QHash<QString, qsizetype> vergeben;
-    QSet<qsizetype> getroffen;                   // places of the file that the list holds
-    QList<std::pair<QString, qsizetype>> fehlend;   // lines the file lacks, with the place before them
+    QHash<QString, int> fremde = liste.fremde;
+    QSet<qsizetype> getroffen;   // places of the file that the list holds
+    struct Fehlend {
+        QString zeile;
+        qsizetype vor;   // the place of the file's line before it in the list
+        bool eigene;
+    };
+    QList<Fehlend> fehlend;
     QHash<QString, int> fehlendeNummern;
     qsizetype anker = -1;
-    for (const QString& z : liste) {
+    for (const QString& z : liste.zeilen) {
         const QList<qsizetype> orte = stellen.value(z);
         qsizetype& n = vergeben[z];
         if (n < orte.size()) {
             anker = orte[n++];
             getroffen.insert(anker);
-        } else {
-            fehlend.append({z, anker});
-            ++fehlendeNummern[nummer(z)];
+            continue;
         }
+        int& f = fremde[z];
+        fehlend.append({z, anker, f == 0});
+        f = std::max(f - 1, 0);
+        ++fehlendeNummern[nummer(z)];
     }
     Abgleich abgleich;
-    abgleich.dateiWeicht = !fehlend.isEmpty();
-    if (!abgleich.dateiWeicht) {
+    if (fehlend.isEmpty()) {
         abgleich.zeilen = datei;
         return abgleich;
     }
-    // A line of the file that the list lacks stands for the one line of the
-    // list that the file lacks with its number: that line changed by hand.
     QHash<QString, qsizetype> geaenderteStelle;   // number -> its place in the file
     for (qsizetype i = 0; i < datei.size(); ++i) {
         const QString n = nummer(datei[i]);
@@ -153,19 +194,46 @@ Abgleich abgleichen(const QStringList& liste, const QStringList& datei)
     }
     QStringList zeilen = datei;
     QList<QStringList> danach(datei.size() + 1);   // [i + 1]: lost lines after the file's line i
-    for (const auto& [z, vor] : std::as_const(fehlend)) {
-        const auto geaendert = geaenderteStelle.constFind(nummer(z));
-        if (geaendert != geaenderteStelle.cend()) {
-            zeilen[*geaendert] = z;
-            continue;
+    for (const Fehlend& f : std::as_const(fehlend)) {
+        const auto geaendert = geaenderteStelle.constFind(nummer(f.zeile));
+        if (geaendert == geaenderteStelle.cend()) {
+            danach[f.vor + 1] << f.zeile;
+            abgleich.verloren << f.zeile;
+            abgleich.dateiWeicht = true;
+        } else if (f.eigene) {
+            zeilen[*geaendert] = f.zeile;
+            abgleich.dateiWeicht = true;
         }
-        danach[vor + 1] << z;
-        abgleich.verloren << z;
     }
     abgleich.zeilen = danach[0];
     for (qsizetype i = 0; i < zeilen.size(); ++i)
         abgleich.zeilen << zeilen[i] << danach[i + 1];
     return abgleich;
+}
+
+// The lines of the file as planned that the list takes from it: all but
+// the desk's own, which are those of the list that are not taken, and the
+// lines it writes now.
+QHash<QString, int> fremdeDanach(const Liste& liste, const QStringList& geschrieben, const Plan& plan)
+{
+    QHash<QString, int> eigene;
+    for (const QString& z : liste.zeilen)
+        ++eigene[z];
+    for (auto it = liste.fremde.cbegin(); it != liste.fremde.cend(); ++it)
+        eigene[it.key()] -= it.value();
+    for (const QString& z : geschrieben)
+        ++eigene[z];
+    QHash<QString, int> fremde;
+    for (const QStringList* teil : {&plan.bisher, &plan.dazu}) {
+        for (const QString& z : *teil) {
+            int& e = eigene[z];
+            if (e > 0)
+                --e;
+            else
+                ++fremde[z];
+        }
+    }
+    return fremde;
 }
 
 // Drops the kept lines that the file already holds, counting repeats: a
@@ -193,7 +261,7 @@ Plan ganzeDatei(Weg weg, QByteArray vorher, const QStringList& zeilen, TextEncod
 {
     QByteArray bytes = TextList{zeilen, encoding}.toBytes();
     QStringList gelesen = TextList::fromBytes(bytes).lines;
-    return {weg, std::move(vorher), std::move(bytes), {}, std::move(gelesen)};
+    return {weg, std::move(vorher), std::move(bytes), {}, std::move(gelesen), {}};
 }
 
 // `neue` after the file's lines: appended where that is safe, else, with
@@ -207,7 +275,7 @@ Plan anhaengen(const QString& datei, const QByteArray& vorher, QStringList datei
         throw platform::FileError(platform::FileStep::Write, datei, platform::FileFault::NoAppendWithoutLock);
     if (!anhang || (sperre.held() && !platform::fitsInLastPage(vorher.size(), anhang->size())))
         return ganzeDatei(Weg::Ersetzen, vorher, dateiZeilen + neue, encoding);
-    return {Weg::Anhaengen, vorher, *anhang, std::move(dateiZeilen), TextList::asStored(neue, encoding)};
+    return {Weg::Anhaengen, vorher, *anhang, std::move(dateiZeilen), TextList::asStored(neue, encoding), {}};
 }
 
 // The one write that puts the kept lines `gemerkt` and then `neue` into the
@@ -222,21 +290,22 @@ Plan planen(const QString& datei, const std::optional<QByteArray>& bytes, const 
     // The list holds the lines of its file as a reader gets them.
     const QStringList dateiZeilen = wieGeschrieben ? transaktionFile->lines : TextList::fromBytes(*bytes).lines;
     const TextEncoding encoding = TextList::appendEncoding(*bytes, transaktionFile->encoding);
-    QStringList dazu = nochNichtGespeichert(gemerkt, dateiZeilen, encoding) + neue;
-    if (!dateiDerListe || wieGeschrieben)
+    const QStringList dazu = nochNichtGespeichert(gemerkt, dateiZeilen, encoding) + neue;
+    if (!dateiDerListe)   // a file the desk takes anew: its lines count as its own
         return anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
-    // The file changed since this desk wrote it. Its lines are compared with
-    // the list's as they read back from the file's present encoding, which
-    // may differ from the one the list was read in (saved anew by hand).
-    const TextEncoding listenKodierung = TextList::appendEncoding(*transaktionFileBytes, transaktionFile->encoding);
-    const Abgleich abgleich = abgleichen(encoding == listenKodierung ? transaktionFile->lines
-                                                                     : TextList::asStored(transaktionFile->lines, encoding),
-                                         dateiZeilen);
-    if (!abgleich.dateiWeicht)
-        return anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
-    if (sperre.held())
-        return ganzeDatei(Weg::Ersetzen, *bytes, abgleich.zeilen + dazu, encoding);
-    return anhaengen(datei, *bytes, dateiZeilen, abgleich.verloren + dazu, sperre);
+    if (wieGeschrieben) {
+        Plan plan = anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
+        plan.fremde = transaktionFileFremde;
+        return plan;
+    }
+    // The file changed since this desk wrote it.
+    const Liste liste = listeIn(encoding);
+    const Abgleich abgleich = abgleichen(liste, dateiZeilen);
+    Plan plan = !abgleich.dateiWeicht ? anhaengen(datei, *bytes, dateiZeilen, dazu, sperre)
+        : sperre.held()               ? ganzeDatei(Weg::Ersetzen, *bytes, abgleich.zeilen + dazu, encoding)
+                                      : anhaengen(datei, *bytes, dateiZeilen, abgleich.verloren + dazu, sperre);
+    plan.fremde = fremdeDanach(liste, TextList::asStored(dazu, encoding), plan);
+    return plan;
 }
 
 // A new day file is durable only together with the folders above it, made
@@ -285,6 +354,7 @@ void listeNachfuehren(const QString& datei, Plan plan)
     transaktionFile->lines = std::move(zeilen);
     transaktionFileBytes = plan.weg == Weg::Anhaengen ? plan.vorher + plan.bytes : plan.bytes;
     transaktionFileDatei = datei;
+    transaktionFileFremde = std::move(plan.fremde);
 }
 
 // The lock that every desk takes to read, compare and write the day files

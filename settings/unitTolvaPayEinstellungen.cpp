@@ -671,14 +671,14 @@ void TformRizuzUruzEinstellungen::btnEinstellungenSpeichernClick()
     const qint32 l_AufloesungModus = btnAufloesungModusTablet->isChecked() ? 1 : 0;
     const QString l_ueberweisungstext = edtUeberweisungsText->text();
 
-    l_IniFile.writeInteger(iniSection, QStringLiteral("DialogEinstellungen"), l_DialogEinstellungen);
-    l_IniFile.writeBool(iniSection, QStringLiteral("BetragModus"), l_BetragModus);
-    l_IniFile.writeInteger(iniSection, QStringLiteral("BonTyp"), l_BonDruck);
-    l_IniFile.writeInteger(iniSection, QStringLiteral("BonGroesse"), l_BonGroesse);
-    l_IniFile.writeBool(iniSection, QStringLiteral("TagestransaktionenDialog"), l_TagestransaktionenDialog);
-    l_IniFile.writeInteger(iniSection, QStringLiteral("AufloesungModus"), l_AufloesungModus);
-    l_IniFile.writeString(iniSection, QStringLiteral("Ueberweisungstext"), l_ueberweisungstext);
-    l_IniFile.writeString(iniSection, QStringLiteral("ErstelltVon"), programmName());
+    l_IniFile.writeInteger(iniSection, iniKey::DialogEinstellungen, l_DialogEinstellungen);
+    l_IniFile.writeBool(iniSection, iniKey::BetragModus, l_BetragModus);
+    l_IniFile.writeInteger(iniSection, iniKey::BonTyp, l_BonDruck);
+    l_IniFile.writeInteger(iniSection, iniKey::BonGroesse, l_BonGroesse);
+    l_IniFile.writeBool(iniSection, iniKey::TagestransaktionenDialog, l_TagestransaktionenDialog);
+    l_IniFile.writeInteger(iniSection, iniKey::AufloesungModus, l_AufloesungModus);
+    l_IniFile.writeString(iniSection, iniKey::Ueberweisungstext, l_ueberweisungstext);
+    l_IniFile.writeString(iniSection, iniKey::ErstelltVon, programmName());
 
     schreibenOderMelden([this] { bonTextSchreiben(); });
     schreibenOderMelden([this] { logoSchreiben(); });

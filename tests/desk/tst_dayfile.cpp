@@ -259,6 +259,20 @@ private slots:
             << keineDatei
             << Schritte{zahlung("T-1", h), zahlung("T-2", h), vonHand(h, ansiDatei({"T-", z("T-2", h)})), zahlung("T-3", h)}
             << Dateien{{h, ansiDatei({z("T-1", h), "T-", z("T-2", h), z("T-3", h)})}};
+        // A line that the desk took from the file (another desk's) and that
+        // is then changed by hand is left to the desk that wrote it; one
+        // deleted by hand comes back all the same.
+        QTest::newRow("another desk's line, edited by hand, stays as edited")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), vonHand(h, ansiDatei({z("T-1", h), z("X-1", h)})), zahlung("T-2", h),
+                        vonHand(h, ansiDatei({z("T-1", h), z("X-1", h).replace("12,5", "99"), z("T-2", h)})),
+                        zahlung("T-3", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), z("X-1", h).replace("12,5", "99"), z("T-2", h), z("T-3", h)})}};
+        QTest::newRow("another desk's line, deleted by hand, comes back")
+            << keineDatei
+            << Schritte{zahlung("T-1", h), vonHand(h, ansiDatei({z("T-1", h), z("X-1", h)})), zahlung("T-2", h),
+                        vonHand(h, ansiDatei({z("T-1", h), z("T-2", h)})), zahlung("T-3", h)}
+            << Dateien{{h, ansiDatei({z("T-1", h), z("X-1", h), z("T-2", h), z("T-3", h)})}};
         // Two lines of the list lack the number: neither stands for the other.
         QTest::newRow("a number twice in the list, both lines changed by hand")
             << keineDatei

@@ -384,9 +384,11 @@ private slots:
         jedeEinmal(transaktionsOrdner(ordner), ids);
     }
 
-    // Two desks pay in turn while a person changes the amounts of earlier
-    // lines in today's file by hand. With the lock the desks write each
-    // such line as it was paid again; without it the person's amount
+    // Two desks pay in turn while a person changes the amounts of lines in
+    // today's file by hand: of the line that one desk has just written,
+    // before the other one pays, and of any line. With the lock the desk
+    // that paid such a line writes it again as it was paid, and the other
+    // one leaves it to that desk; without the lock the person's amount
     // stays. Either way the daily report counts every payment once.
     // DESK_PAYMENTS sets the payments per desk.
     void twoDesksWhileAmountsAreEditedByHand_data()
@@ -409,8 +411,11 @@ private slots:
         int geaendert = 0;
         for (int runde = 0; runde < anzahl; ++runde) {
             QVERIFY(a.eineZahlung());
-            if (runde % 5 == 4 && runde + 1 < anzahl)   // each desk pays once more after the last change
-                geaendert += betragVonHandAendern(heutigeDatei(ordner)) ? 1 : 0;
+            const bool nochEinmal = runde + 1 < anzahl;   // each desk pays once more after the last change
+            if (nochEinmal && runde % 5 == 2)
+                geaendert += betragVonHandAendern(heutigeDatei(ordner), false) ? 1 : 0;
+            if (nochEinmal && runde % 5 == 4)
+                geaendert += betragVonHandAendern(heutigeDatei(ordner), true) ? 1 : 0;
             QVERIFY(b.eineZahlung());
         }
         a.beenden(false);
@@ -656,15 +661,15 @@ private:
         return platform::TextList::fromBytes(readBytes(heutigeDatei(kassenOrdner))).lines;
     }
 
-    // As a person does in an editor: the amount of a random line of a
-    // desk's becomes 99, and the file is saved whole. False when there is
-    // no such line yet.
-    static bool betragVonHandAendern(const QString& datei)
+    // As a person does in an editor: the amount of the last line, or of a
+    // random one, becomes 99, and the file is saved whole. False when there
+    // is no such line yet.
+    static bool betragVonHandAendern(const QString& datei, bool letzte)
     {
         QStringList zeilen = platform::TextList::fromBytes(readBytes(datei)).lines;
         if (zeilen.isEmpty())
             return false;
-        QString& zeile = zeilen[QRandomGenerator::global()->bounded(int(zeilen.size()))];
+        QString& zeile = letzte ? zeilen.last() : zeilen[QRandomGenerator::global()->bounded(int(zeilen.size()))];
         if (zeile.contains(QStringLiteral(";99;")))
             return false;
         QStringList felder = zeile.split(QLatin1Char(';'));
