@@ -172,6 +172,7 @@ private slots:
     void placesUnderMutter_data();
     void placesUnderMutter();
     void dialogsUnderMutter();
+    void waylandSessionWithAnXDisplay();
 
 private:
     // Processes, each ended with the test (or with this binary, should it die).
@@ -1031,6 +1032,20 @@ void TestWholeProgram::clickToClose(QProcess* desk, qulonglong window, const QPo
 {
     click(window, place);
     QVERIFY2(waitUntil([&] { return !visibleWindowsOf(desk).contains(window); }), "the window did not close");
+}
+
+// A desk started in a Wayland session that has an X display (XWayland) runs
+// on that display: here Xvfb, with WAYLAND_DISPLAY naming no compositor. It
+// asks Qt for X11 straight away: Qt does not try a Wayland plugin first.
+void TestWholeProgram::waylandSessionWithAnXDisplay()
+{
+    m_session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    m_session.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    QProcess* desk = startDesk();
+    QVERIFY2(waitForMainWindow(desk), "the main window did not appear on the X display");
+    desk->waitForReadyRead(0);
+    const QString errors = QString::fromLocal8Bit(desk->readAllStandardError());
+    QVERIFY2(!errors.contains(QLatin1String("wayland"), Qt::CaseInsensitive), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestWholeProgram)
