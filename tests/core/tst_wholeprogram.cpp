@@ -1,10 +1,10 @@
 // The desk as a whole, driven as a cashier drives it: the real program on a
 // private X server (Xvfb, no window manager unless a test starts openbox or
 // GNOME's mutter on a display of its own), against the stand-in payment
-// library, clicked and typed with xdotool. Windows are found by their titles, the message window
-// (which has none) by its size. A wait on the desk or on a tool's window ends
-// at once when a process that the test started and that should still run has
-// ended; the test's output then tells that process's end.
+// library, clicked and typed with xdotool. Windows are found by their titles,
+// the message window (which has none) by its size. A wait on the desk or on a
+// tool's window ends at once when a process that the test started and that
+// should still run has ended; the test's output then tells that process's end.
 #include "ChildWatch.h"
 #include "TestFiles.h"
 #include "XServer.h"
@@ -358,8 +358,6 @@ QString TestWholeProgram::useWindowManager()
     return {};
 }
 
-// Started as a desktop session's launcher starts it, where the test runs one
-// (m_session): the desk then chooses its window system itself.
 // Why the test cannot run mutter of the kind given; empty when it can.
 QString TestWholeProgram::mutterMissing(Mutter kind) const
 {
@@ -448,6 +446,8 @@ QString TestWholeProgram::useMutter(Mutter kind)
     return {};
 }
 
+// Started as a desktop session's launcher starts it, where the test runs one
+// (m_session): the desk then chooses its window system itself.
 QProcess* TestWholeProgram::startDesk(Ends ends)
 {
     QProcessEnvironment env = toolEnvironment();
