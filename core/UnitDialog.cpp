@@ -3,6 +3,7 @@
 #include "core/DialogPlacement.h"
 #include "platform/BuiltInPicture.h"
 #include "platform/Screens.h"
+#include "platform/WindowFrame.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,7 +81,8 @@ void TformDialog::done(int result)
 
 void TformDialog::FormShow()
 {
-    move(dialogTopLeft(IDmonitor, platform::Screens::monitorSizes(), frameGeometry().size()));
+    platform::moveOuter(*this, dialogTopLeft(IDmonitor, platform::Screens::monitorSizes(),
+                                             platform::outerGeometry(*this).size()));
     if (TimerSec >= 1) {
         TimerClose->setInterval(TimerSec * 1000);
         TimerClose->start();

@@ -6,11 +6,13 @@
 #include "desk/unitHaupt.h"
 
 #include "platform/SingleInstance.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::askForPlatform(); // before Qt picks one itself
     QApplication app(argc, argv);
     registerActivationMessage();
 

@@ -19,6 +19,7 @@
 #include "platform/Screens.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
+#include "platform/WindowFrame.h"
 #include "platform/report/Layout.h"
 
 #include <QScopeGuard>
@@ -95,6 +96,8 @@ TformTagesberichtDrucken::TformTagesberichtDrucken(QWidget* parent)
     // Polishing the window polishes the month calendar, which creates Qt's
     // calendar then: not before the window is shown.
     platform::polishWhenShown(*this);
+    connect(new platform::FrameWatch(*this), &platform::FrameWatch::frameChanged, this,
+            &TformTagesberichtDrucken::zentrieren);
 
     setTabOrder(ADVSCALDatum, btnAbbrechen);
     setTabOrder(btnAbbrechen, btnTagesberichtDrucken);
@@ -111,7 +114,14 @@ TformTagesberichtDrucken::TformTagesberichtDrucken(QWidget* parent)
 void TformTagesberichtDrucken::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    move(dialogTopLeft(0, platform::Screens::monitorSizes(), frameGeometry().size()));
+    zentrieren();
+}
+
+// Centred on the screen, the whole window with its frame.
+void TformTagesberichtDrucken::zentrieren()
+{
+    platform::moveOuter(*this,
+                        dialogTopLeft(0, platform::Screens::monitorSizes(), platform::outerGeometry(*this).size()));
 }
 
 void TformTagesberichtDrucken::FormCreate()

@@ -34,6 +34,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void zentrieren();
+
     // Reads the day file of `tag` into the prepared layout and prints or
     // previews it; true when a report was produced.
     bool tagesBerichtDrucken(const QDateTime& tag);

@@ -17,6 +17,7 @@
 #include "platform/Numbers.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
+#include "platform/WindowFrame.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -154,6 +155,8 @@ TformBasisEingabe::TformBasisEingabe(int titleHeight, int titlePixels, QWidget* 
     palette.setColor(QPalette::Window, fensterFarbe);
     setPalette(palette);
     platform::polishWhenShown(*this);
+    m_rahmen = new platform::FrameWatch(*this);
+    connect(m_rahmen, &platform::FrameWatch::frameChanged, this, &TformBasisEingabe::mindestgroesseSetzen);
 }
 
 bool TformBasisEingabe::event(QEvent* event)
@@ -241,10 +244,15 @@ void TformBasisEingabe::done(int result)
     QDialog::done(result);
 }
 
+// The minimum holds for the outer size, frame included, once the frame is known.
+void TformBasisEingabe::mindestgroesseSetzen()
+{
+    setMinimumSize(minimumOuterSize - (platform::outerGeometry(*this).size() - size()));
+}
+
 void TformBasisEingabe::FormShow()
 {
-    // The minimum holds for the outer size, frame included, once the frame is known.
-    setMinimumSize(minimumOuterSize - (frameGeometry().size() - size()));
+    mindestgroesseSetzen();
     Tastaurausrichten();
     edtBezahlen->setFocus();
     formHaupt->hide();

@@ -12,6 +12,7 @@ namespace platform {
 class BitmapButton;
 class DockLayout;
 class EntryField;
+class FrameWatch;
 class Panel;
 }
 
@@ -79,12 +80,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // Tells when the window manager has framed the window.
+    platform::FrameWatch* m_rahmen = nullptr;
+
 private:
     void steuerelementeAnlegen();
     void tastenVerbinden();
     void zahlungErfolgreich(qint32 i, const QString& Betrag);
     void eingabeZuruecksetzen();
     void anwenden(const EntryLayout& layout);
+    void mindestgroesseSetzen();
     int waehrungsBreite(const FontSize& size) const;
 
     platform::DockLayout* m_dock = nullptr;

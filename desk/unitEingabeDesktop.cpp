@@ -3,6 +3,7 @@
 #include "platform/EntryField.h"
 #include "platform/Handlers.h"
 #include "platform/Screens.h"
+#include "platform/WindowFrame.h"
 
 TformEingabeDesktop* formEingabeDesktop = nullptr;
 
@@ -18,17 +19,24 @@ TformEingabeDesktop::TformEingabeDesktop(QWidget* parent)
 {
     setObjectName(QStringLiteral("formEingabeDesktop"));
     setWindowTitle(QStringLiteral("formEingabeDesktop"));
+    connect(m_rahmen, &platform::FrameWatch::frameChanged, this, &TformEingabeDesktop::zentrieren);
 }
 
 void TformEingabeDesktop::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     platform::guarded([this] { FormShow(); });
-    // Centred on the screen at every showing.
+    zentrieren();
+}
+
+// Centred on the screen at every showing, the whole window with its frame.
+void TformEingabeDesktop::zentrieren()
+{
     const QList<QSize> monitore = platform::Screens::monitorSizes();
     const QSize bildschirm = monitore.isEmpty() ? platform::Screens::primaryWorkArea().size() : monitore.first();
-    const QSize aussen = frameGeometry().size();
-    move((bildschirm.width() - aussen.width()) / 2, (bildschirm.height() - aussen.height()) / 2);
+    const QSize aussen = platform::outerGeometry(*this).size();
+    platform::moveOuter(*this, QPoint((bildschirm.width() - aussen.width()) / 2,
+                                      (bildschirm.height() - aussen.height()) / 2));
 }
 
 void TformEingabeDesktop::FormShow()

@@ -13,6 +13,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void zentrieren();
 };
 
 extern TformEingabeDesktop* formEingabeDesktop;

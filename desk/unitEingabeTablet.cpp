@@ -3,6 +3,7 @@
 #include "platform/EntryField.h"
 #include "platform/Handlers.h"
 #include "platform/Screens.h"
+#include "platform/WindowFrame.h"
 
 TformEingabeTablet* formEingabeTablet = nullptr;
 
@@ -33,7 +34,7 @@ void TformEingabeTablet::FormShow()
 {
     TformBasisEingabe::FormShow();
     const QSize arbeitsbereich = platform::Screens::primaryWorkArea().size();
-    const QSize rahmen = frameGeometry().size() - size();
+    const QSize rahmen = platform::outerGeometry(*this).size() - size();
     resize(width(), arbeitsbereich.height() - rahmen.height());
     resize(arbeitsbereich.width() - rahmen.width(), height());
     edtBezahlen->setFocus();

@@ -18,10 +18,13 @@
 #include "platform/Modal.h"
 #include "platform/Panel.h"
 #include "platform/Screens.h"
+#include "platform/WindowFrame.h"
 #include "settings/unitTolvaPayEinstellungen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 
 TformHaupt* formHaupt = nullptr;
 int ActivationMessage = 0;
@@ -101,6 +104,8 @@ TformHaupt::TformHaupt(QWidget* parent)
     platform::bindHandler(btnTagesberichtDrucken, &QPushButton::clicked, this, &TformHaupt::btnTagesberichtDruckenClick);
     platform::bindHandler(btnEinstellungsDialog, &QPushButton::clicked, this, &TformHaupt::btnEinstellungsDialogClick);
     qApp->installEventFilter(this); // ApplicationEvents1: sees every message of the application
+    connect(new platform::FrameWatch(*this), &platform::FrameWatch::frameChanged, this,
+            &TformHaupt::rahmenGemeldet);
 
     platform::guarded([this] { FormCreate(); });
 }
@@ -119,10 +124,36 @@ void TformHaupt::showEvent(QShowEvent* event)
 {
     TformBasisHauptForm::showEvent(event);
     platform::guarded([this] { FormShow(); });
-    if (m_ersteAnzeige) {
-        m_ersteAnzeige = false;
-        move(firstShowCentre(platform::Screens::primaryWorkArea(), frameGeometry().size()));
-    }
+    if (!event->spontaneous()) // not restored from minimised, where it stays
+        platzBeiAnzeige();
+}
+
+void TformHaupt::hideEvent(QHideEvent* event)
+{
+    TformBasisHauptForm::hideEvent(event);
+    if (event->spontaneous())
+        return; // minimised
+    m_ersteAnzeige = false;
+    m_verborgenBei = platform::outerGeometry(*this).topLeft();
+}
+
+// Centred in the work area at the first showing. Later the layout routine
+// has placed it in the tablet layout; in the desktop layout it comes back
+// where it was hidden, since a window manager that takes the frame away on
+// hiding leaves the inside at the frame's corner.
+void TformHaupt::platzBeiAnzeige()
+{
+    if (m_ersteAnzeige)
+        platform::moveOuter(*this, firstShowCentre(platform::Screens::primaryWorkArea(),
+                                                   platform::outerGeometry(*this).size()));
+    else if (einstellungen_aufloesungModus != 1)
+        platform::moveOuter(*this, m_verborgenBei);
+}
+
+void TformHaupt::rahmenGemeldet()
+{
+    platform::guarded([this] { FormAusrichten(); });
+    platzBeiAnzeige();
 }
 
 void TformHaupt::resizeEvent(QResizeEvent* event)
@@ -160,9 +191,7 @@ void TformHaupt::FormAusrichten()
     if (einstellungen_aufloesungModus == 1) {
         const QRect soll = tabletGeometry(platform::Screens::primaryWorkArea().size(), btnAnmelden->y(),
                                           btnAnmelden->height(), btnTagesberichtDrucken->y());
-        const QSize rahmen = frameGeometry().size() - size();
-        resize(soll.size() - rahmen);
-        move(soll.topLeft());
+        platform::setOuterGeometry(*this, soll);
     }
     const BottomRow reihe = bottomRow(pnlUntenMenu->width());
     for (QWidget* b : {static_cast<QWidget*>(btnAbbrechen), static_cast<QWidget*>(btnKonfigNeu),

@@ -41,12 +41,20 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool m_ersteAnzeige = true;
+    // Where a showing puts the window, after the layout routine.
+    void platzBeiAnzeige();
+    // The window manager has framed the window: the layout routine and the
+    // place of this showing count the frame from now on.
+    void rahmenGemeldet();
+
+    bool m_ersteAnzeige = true; // until the window is first hidden
+    QPoint m_verborgenBei;      // the outer place where it was hidden last
 };
 
 extern TformHaupt* formHaupt;

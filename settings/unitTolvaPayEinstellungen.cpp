@@ -22,6 +22,7 @@
 #include "platform/Rounding.h"
 #include "platform/Screens.h"
 #include "platform/TouchKeyboard.h"
+#include "platform/WindowFrame.h"
 #include "platform/report/Layout.h"
 #include "settings/LogoMass.h"
 
@@ -316,6 +317,8 @@ TformRizuzUruzEinstellungen::TformRizuzUruzEinstellungen(QWidget* parent)
     setPalette(palette);
     resize(designClientSize);
     platform::polishWhenShown(*this);
+    connect(new platform::FrameWatch(*this), &platform::FrameWatch::frameChanged, this,
+            [this] { platform::guarded([this] { FensterAnpassen(); }); });
 
     platform::guarded([this] { FormCreate(); });
 }
@@ -626,7 +629,7 @@ void TformRizuzUruzEinstellungen::systemInfoSchreiben()
 void TformRizuzUruzEinstellungen::FensterAnpassen()
 {
     const QSize arbeitsbereich = platform::Screens::primaryWorkArea().size();
-    const QSize rahmen = frameGeometry().size() - size();
+    const QSize rahmen = platform::outerGeometry(*this).size() - size();
 
     const int maxHoehe = arbeitsbereich.height();
     m_minAussenHoehe = std::min(m_minAussenHoehe, maxHoehe);
@@ -644,8 +647,8 @@ void TformRizuzUruzEinstellungen::FensterAnpassen()
     if (m_fensterLayout)
         m_fensterLayout->setGeometry(rect());   // the docked parts follow at once, also while hidden
 
-    move(int(platform::roundHalfEven(arbeitsbereich.width() - breite, 2)),
-         int(platform::roundHalfEven(arbeitsbereich.height() - hoehe, 2)));
+    platform::moveOuter(*this, QPoint(int(platform::roundHalfEven(arbeitsbereich.width() - breite, 2)),
+                                      int(platform::roundHalfEven(arbeitsbereich.height() - hoehe, 2))));
 }
 
 // The heights of the bottom panel and of the page control. Before they are

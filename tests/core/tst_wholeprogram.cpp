@@ -1,13 +1,15 @@
 // The desk as a whole, driven as a cashier drives it: the real program on a
-// private X server (Xvfb, no window manager unless a test starts openbox on an
-// X server of its own), against the stand-in payment library, clicked and
-// typed with xdotool. Windows are found by their titles, the message window
-// (which has none) by its size. A wait on the desk or on a tool's window ends
-// at once when a process that the test started and that should still run has
-// ended; the test's output then tells that process's end.
+// private X server (Xvfb, no window manager unless a test starts openbox or
+// GNOME's mutter on a display of its own), against the stand-in payment
+// library, clicked and typed with xdotool. Windows are found by their titles,
+// the message window (which has none) by its size. A wait on the desk or on a
+// tool's window ends at once when a process that the test started and that
+// should still run has ended; the test's output then tells that process's end.
 #include "ChildWatch.h"
 #include "TestFiles.h"
 #include "XServer.h"
+
+#include "desk/EntryLayout.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,10 +21,12 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 #include <csignal>
 #include <locale.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +38,27 @@ const QString germanLocale = QStringLiteral("de_DE.UTF-8");
 const QSize screenSize(1280, 1024);
 const QSize mainClientSize(414, 636);
 const QSize messageSize(520, 195);
+
+// The screen under mutter, GNOME's window manager; without a panel its work
+// area is the whole screen.
+const QSize gnomeScreen(1920, 1080);
+// The entry window's client size in the desktop layout and its title bar's
+// height in both, from its design.
+const QSize entryClientSize(678, 486);
+const int entryTitleHeight = 41;
+const int tabletEntryTitleHeight = 50;
+
+// The main window's buttons for the daily report and the settings, and the
+// close buttons of those two windows (at the left of a panel docked at the
+// bottom, 110 and 86 high, inside 3 px margins), from their designs.
+const QPoint reportButton(mainClientSize.width() / 2, 41 + 3 + 89 + 3 + 3 + 151 + 3 + 3 + 151 / 2);
+const QPoint settingsButton(3 + 2 * (133 + 4) + 133 / 2, 41 + 408 + 3 + 145 / 2);
+const QString reportTitle = QStringLiteral("Diridavuzeru Tagesbericht");
+const QSize reportClientSize(418, 553);
+const QPoint reportCloseFromBottomLeft(3 + 194 / 2, 110 / 2);
+const QString settingsTitle = QStringLiteral("Rizuzuruz Einstellungen");
+const int settingsOuterWidth = 734;
+const QPoint settingsCloseFromBottomLeft(3 + 346 / 2, 86 / 2);
 
 // How long the desk and the X server may take for any one step (ms). Generous,
 // because the tests run beside others on a loaded machine; every wait polls.
@@ -105,6 +130,28 @@ QString id(qulonglong window)
 // Whether a process runs until the test ends it, or ends by itself.
 enum class Ends { WithTheTest, ByItself };
 
+// Mutter as the X11 window manager of "GNOME on Xorg", or as the Wayland
+// compositor of a GNOME session, which runs X11 programs through XWayland.
+enum class Mutter { OnXorg, WithXWayland };
+
+// Where a window stands, frame included, and where the test wants it.
+struct Place {
+    QRect outer, wanted;
+};
+
+// A place given from the bottom-left corner of a window's inside, as a place
+// in that inside.
+QPoint aboveBottomLeft(const QRect& inside, const QPoint& offset)
+{
+    return {offset.x(), inside.height() - offset.y()};
+}
+
+// A rectangle of the given size centred in `area` (halves cut towards zero).
+QRect centredIn(const QSize& area, const QSize& size)
+{
+    return {QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size};
+}
+
 } // namespace
 
 class TestWholeProgram : public QObject {
@@ -122,6 +169,10 @@ private slots:
     void closeButtonEndsTheDesk();
     void secondStartRestoresAMinimisedWindow_data();
     void secondStartRestoresAMinimisedWindow();
+    void placesUnderMutter_data();
+    void placesUnderMutter();
+    void dialogsUnderMutter();
+    void waylandSessionWithAnXDisplay();
 
 private:
     // Processes, each ended with the test (or with this binary, should it die).
@@ -134,6 +185,8 @@ private:
     bool waitUntil(const std::function<bool()>& condition) const { return m_watch.waitUntil(condition, patience); }
     QProcessEnvironment toolEnvironment() const;
     QString useWindowManager();
+    QString mutterMissing(Mutter kind) const;
+    QString useMutter(Mutter kind);
 
     // Runs an X tool to its end; its standard output, or a null string when
     // it failed or found nothing.
@@ -147,6 +200,11 @@ private:
     qulonglong waitForMessageWindow(const QProcess* process) const;
     bool waitUntilPlaced(qulonglong window) const;
     QRect geometry(qulonglong window) const;
+    std::optional<QMargins> frameOf(qulonglong window) const;
+    Place placeOf(qulonglong window, const std::function<QRect(const QMargins& frame)>& wanted) const;
+    void loginAndBack(QProcess* desk, qulonglong main, bool tablet, const QRect& mainPlace);
+    qulonglong openFromMain(QProcess* desk, qulonglong main, const QPoint& button, const QString& title);
+    void clickToClose(QProcess* desk, qulonglong window, const QPoint& place);
     qulonglong focusWindow() const;
     QList<qulonglong> stackingTopFirst() const;
     bool isAbove(qulonglong upper, qulonglong lower) const;
@@ -159,8 +217,12 @@ private:
     void writeSettings(const QByteArray& content) const;
 
     QString m_display;                    // the X server the test uses
+    QString m_xauthority;                 // its key, where it asks for one (XWayland)
+    QProcessEnvironment m_session;        // what a desktop session gives the programs it starts
     std::unique_ptr<XServer> m_xserver;   // the plain one, without a window manager
-    std::unique_ptr<XServer> m_wmServer;  // one test's own, under openbox
+    std::unique_ptr<XServer> m_wmServer;  // one test's own, under openbox or mutter
+    std::unique_ptr<QTemporaryDir> m_wmRuntime; // mutter's XDG_RUNTIME_DIR
+    qint64 m_mutterGroup = 0;             // the process group of mutter and its helpers
     std::unique_ptr<QTemporaryDir> m_work;    // the desk's working folder
     std::unique_ptr<QTemporaryDir> m_runtime; // its XDG_RUNTIME_DIR
     QList<QProcess*> m_processes;
@@ -207,6 +269,9 @@ void TestWholeProgram::cleanup()
 {
     const bool failed = QTest::currentTestFailed();
     m_watch.clear();
+    if (m_mutterGroup != 0)
+        ::kill(-pid_t(m_mutterGroup), SIGKILL); // the bus and XWayland too
+    m_mutterGroup = 0;
     for (QProcess* p : std::as_const(m_processes)) {
         const bool endedByItself = p->state() == QProcess::NotRunning;
         if (failed && endedByItself)
@@ -220,7 +285,10 @@ void TestWholeProgram::cleanup()
     }
     m_processes.clear();
     m_wmServer.reset();
+    m_wmRuntime.reset();
     m_display = m_xserver->display();
+    m_xauthority.clear();
+    m_session = QProcessEnvironment();
     if (failed) {
         m_work->setAutoRemove(false);
         qInfo("the desk's working folder is kept: %s", qPrintable(m_work->path()));
@@ -251,9 +319,11 @@ QProcessEnvironment TestWholeProgram::toolEnvironment() const
         if (name.startsWith(QLatin1String("QT_")))
             env.remove(name); // the tests' offscreen platform and any scaling
     }
-    for (const char* name : {"WAYLAND_DISPLAY", "SESSION_MANAGER", "XAUTHORITY", "LANGUAGE"})
+    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "SESSION_MANAGER", "XAUTHORITY", "LANGUAGE"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_xauthority.isEmpty())
+        env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
     return env;
 }
 
@@ -288,10 +358,102 @@ QString TestWholeProgram::useWindowManager()
     return {};
 }
 
+// Why the test cannot run mutter of the kind given; empty when it can.
+QString TestWholeProgram::mutterMissing(Mutter kind) const
+{
+    QStringList programs = {QStringLiteral("mutter"), QStringLiteral("dbus-run-session"), QStringLiteral("xprop")};
+    if (kind == Mutter::WithXWayland)
+        programs << QStringLiteral("Xwayland");
+    QStringList missing;
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            missing << program;
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("needs mutter, dbus and xwayland (scripts/install-deps installs them); missing: ")
+        + missing.join(QStringLiteral(", "));
+}
+
+// Moves the running test to a display of its own under mutter (cleanup()
+// moves back); an error text when that fails. As an X11 window manager mutter
+// runs on an Xvfb of the test's; as a headless Wayland compositor it brings
+// its own X server, XWayland, on a display number that it picks itself. Once
+// it manages the screen, mutter runs the command after its options with the
+// environment it gives every program of its session: the command writes that
+// down and waits for the test to end (mutter ends with it, also when the test
+// dies). The desk is then started as that session would start it.
+QString TestWholeProgram::useMutter(Mutter kind)
+{
+    QProcessEnvironment env = toolEnvironment();
+    QStringList mode;
+    if (kind == Mutter::OnXorg) {
+        m_wmServer = std::make_unique<XServer>(gnomeScreen, patience);
+        if (m_wmServer->display().isEmpty())
+            return m_wmServer->error();
+        m_watch.add(m_wmServer->process());
+        env.insert(QStringLiteral("DISPLAY"), m_wmServer->display());
+        mode = {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")};
+    } else {
+        env.remove(QStringLiteral("DISPLAY"));
+        mode = {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--virtual-monitor"),
+                QStringLiteral("%1x%2").arg(gnomeScreen.width()).arg(gnomeScreen.height())};
+    }
+    m_wmRuntime = std::make_unique<QTemporaryDir>();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_wmRuntime->path());
+    const QString sessionFile = m_runtime->filePath(QStringLiteral("mutter-session"));
+    const QString writeSession =
+        QStringLiteral("env > \"$1.part\" && mv \"$1.part\" \"$1\" && exec tail -f /dev/null --pid=\"$2\"");
+
+    auto* mutter = new QProcess;
+    mutter->setProcessEnvironment(env);
+    mutter->setChildProcessModifier([] {
+        ::setpgid(0, 0); // one group, ended as one by cleanup()
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    mutter->start(QStringLiteral("dbus-run-session"),
+                  QStringList{QStringLiteral("--"), QStringLiteral("mutter")} + mode
+                      + QStringList{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), writeSession,
+                                    QStringLiteral("sh"), sessionFile,
+                                    QString::number(QCoreApplication::applicationPid())});
+    m_processes << mutter;
+    m_watch.add(mutter);
+    m_mutterGroup = mutter->processId();
+    if (!waitUntil([&] { return QFile::exists(sessionFile); }))
+        return m_watch.failure(QStringLiteral("mutter did not start its session"));
+
+    QFile file(sessionFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    QProcessEnvironment session;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('=');
+        if (at > 0)
+            session.insert(QString::fromLocal8Bit(line.left(at)), QString::fromLocal8Bit(line.mid(at + 1)));
+    }
+    m_display = session.value(QStringLiteral("DISPLAY"));
+    m_xauthority = session.value(QStringLiteral("XAUTHORITY"));
+    if (m_display.isEmpty())
+        return QStringLiteral("mutter named no X display");
+    if (kind == Mutter::OnXorg) {
+        m_session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+    } else {
+        m_session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        // The compositor's socket, wherever the desk's XDG_RUNTIME_DIR is.
+        m_session.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                         m_wmRuntime->filePath(session.value(QStringLiteral("WAYLAND_DISPLAY"))));
+    }
+    return {};
+}
+
+// Started as a desktop session's launcher starts it, where the test runs one
+// (m_session): the desk then chooses its window system itself.
 QProcess* TestWholeProgram::startDesk(Ends ends)
 {
     QProcessEnvironment env = toolEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (m_session.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(m_session);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
     env.insert(QStringLiteral("LANG"), germanLocale);
     env.insert(QStringLiteral("LC_ALL"), germanLocale);
@@ -391,14 +553,55 @@ bool TestWholeProgram::waitUntilPlaced(qulonglong window) const
     });
 }
 
+// The window's inside, in the screen's coordinates. (xdotool's geometry
+// adds the inside's offset in the frame once more where a window manager
+// frames the window.)
 QRect TestWholeProgram::geometry(qulonglong window) const
 {
+    static const QRegularExpression value(
+        QStringLiteral("^\\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s*(-?\\d+)$"),
+        QRegularExpression::MultilineOption);
     QHash<QString, int> values;
-    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id(window)});
-    for (const QString& line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-            values.value(QStringLiteral("HEIGHT"))};
+    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id(window)});
+    for (const QRegularExpressionMatch& m : value.globalMatch(info))
+        values.insert(m.captured(1), m.captured(2).toInt());
+    return {values.value(QStringLiteral("Absolute upper-left X")), values.value(QStringLiteral("Absolute upper-left Y")),
+            values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height"))};
+}
+
+// The frame around the window once the window manager has taken it on (it
+// then sets WM_STATE): the _NET_FRAME_EXTENTS it tells, none for a window it
+// does not decorate; nothing before.
+std::optional<QMargins> TestWholeProgram::frameOf(qulonglong window) const
+{
+    const QString props = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id(window), QStringLiteral("-notype"),
+                                                        QStringLiteral("WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!props.contains(QLatin1String("window state: Normal")))
+        return std::nullopt;
+    static const QRegularExpression extents(QStringLiteral("_NET_FRAME_EXTENTS = (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch m = extents.match(props);
+    if (!m.hasMatch())
+        return QMargins();
+    // left, right, top, bottom
+    return QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+}
+
+// Where the window stands with its frame once the window manager has taken
+// it on and it has come to rest where `wanted` (given its frame) says, through
+// several looks in a row; else, after the patience, where it was last seen.
+Place TestWholeProgram::placeOf(qulonglong window, const std::function<QRect(const QMargins& frame)>& wanted) const
+{
+    Place place;
+    int stillLooks = 0;
+    waitUntil([&] {
+        const std::optional<QMargins> frame = frameOf(window);
+        if (!frame)
+            return false;
+        place = {geometry(window).marginsAdded(*frame), wanted(*frame)};
+        stillLooks = place.outer == place.wanted ? stillLooks + 1 : 0;
+        return stillLooks == 3;
+    });
+    return place;
 }
 
 qulonglong TestWholeProgram::focusWindow() const
@@ -423,10 +626,12 @@ bool TestWholeProgram::isAbove(qulonglong upper, qulonglong lower) const
     return order.contains(upper) && order.contains(lower) && order.indexOf(upper) < order.indexOf(lower);
 }
 
+// A click at a place in the window's inside.
 void TestWholeProgram::click(qulonglong window, const QPoint& place) const
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id(window), QString::number(place.x()),
-             QString::number(place.y()), QStringLiteral("click"), QStringLiteral("1")});
+    const QPoint at = geometry(window).topLeft() + place;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void TestWholeProgram::screenshot(const QString& name) const
@@ -696,6 +901,151 @@ void TestWholeProgram::secondStartRestoresAMinimisedWindow()
              "the second start did not restore the minimised window");
     QVERIFY2(waitUntil([&] { return focusWindow() == window; }), "the restored window did not take the focus");
     screenshot(QStringLiteral("wiederhergestellt.png"));
+}
+
+void TestWholeProgram::placesUnderMutter_data()
+{
+    QTest::addColumn<Mutter>("mutter");
+    QTest::addColumn<bool>("tablet");
+
+    QTest::newRow("desktop layout, GNOME on Xorg") << Mutter::OnXorg << false;
+    QTest::newRow("tablet layout, GNOME on Xorg") << Mutter::OnXorg << true;
+    QTest::newRow("desktop layout, GNOME on Wayland") << Mutter::WithXWayland << false;
+    QTest::newRow("tablet layout, GNOME on Wayland") << Mutter::WithXWayland << true;
+}
+
+// Under GNOME's window manager, which draws a title bar above every window
+// it decorates and tells its size only once the window is shown, the places
+// are those of the whole window with its frame: the main window centred in
+// the work area at its first showing (the tablet layout's size is the outer
+// one), the desktop entry window centred on the screen at every login, the
+// tablet entry window filling the work area. Hidden by the entry window at
+// each login and shown again, the main window comes back to its place.
+void TestWholeProgram::placesUnderMutter()
+{
+    QFETCH(Mutter, mutter);
+    QFETCH(bool, tablet);
+    if (const QString missing = mutterMissing(mutter); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString noMutter = useMutter(mutter);
+    QVERIFY2(noMutter.isEmpty(), qPrintable(noMutter));
+    if (tablet)
+        writeSettings("[DiridAvuzeru]\r\nAufloesungModus=1\r\n");
+
+    QProcess* desk = startDesk();
+    const qulonglong main = waitForWindow(desk, mainTitle);
+    QVERIFY2(main, "the main window did not appear");
+    // Tablet layout: half the work area's width, 8 x 6 + 4 x 151 high (the
+    // two large buttons and their margins), a quarter of the width from the
+    // left, centred from top to bottom.
+    const QRect tabletMain = centredIn(gnomeScreen, QSize(gnomeScreen.width() / 2, 8 * 6 + 4 * 151));
+    const Place first = placeOf(main, [&](const QMargins& frame) {
+        return tablet ? tabletMain : centredIn(gnomeScreen, mainClientSize.grownBy(frame));
+    });
+    if (mutter == Mutter::OnXorg)
+        screenshot(QStringLiteral("erste-anzeige.png"));
+    QCOMPARE(first.outer, first.wanted);
+
+    for (int login = 1; login <= 3; ++login) {
+        loginAndBack(desk, main, tablet, first.outer);
+        if (QTest::currentTestFailed()) {
+            qInfo("at login %d", login);
+            return;
+        }
+    }
+}
+
+// A login through the main window, the entry window's place, a click on its
+// cancel button, which closes the empty entry, and the main window's place
+// once it is shown again.
+void TestWholeProgram::loginAndBack(QProcess* desk, qulonglong main, bool tablet, const QRect& mainPlace)
+{
+    click(main, anmeldenButton);
+    const qulonglong entry = waitForWindow(desk, entryTitle);
+    QVERIFY2(entry, "the entry window did not appear after Anmelden");
+    const Place entryPlace = placeOf(entry, [&](const QMargins& frame) {
+        return tablet ? QRect(QPoint(0, 0), gnomeScreen) : centredIn(gnomeScreen, entryClientSize.grownBy(frame));
+    });
+    QCOMPARE(entryPlace.outer, entryPlace.wanted);
+
+    const QRect inside = geometry(entry);
+    const EntryLayout layout = layoutEntryWindow(inside.size(), tablet ? tabletEntryTitleHeight : entryTitleHeight,
+                                                 FontSize::designPixels(27), [](const FontSize&) { return 0; });
+    clickToClose(desk, entry, layout.pnlLinks.topLeft() + layout.btnAbbrechen.center());
+    QVERIFY2(waitForWindow(desk, mainTitle) == main, "the main window did not come back");
+    const Place back = placeOf(main, [&](const QMargins&) { return mainPlace; });
+    QCOMPARE(back.outer, back.wanted);
+}
+
+// The daily-report window, centred on the screen whenever it is shown, and
+// the settings dialog, 734 wide with its frame and centred on the work area
+// whenever it is shown, each opened twice under mutter: the second showing
+// stands where the first did.
+void TestWholeProgram::dialogsUnderMutter()
+{
+    if (const QString missing = mutterMissing(Mutter::OnXorg); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString noMutter = useMutter(Mutter::OnXorg);
+    QVERIFY2(noMutter.isEmpty(), qPrintable(noMutter));
+    QProcess* desk = startDesk();
+    const qulonglong main = waitForWindow(desk, mainTitle);
+    QVERIFY2(main, "the main window did not appear");
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        const qulonglong report = openFromMain(desk, main, reportButton, reportTitle);
+        QVERIFY2(report, "the daily-report window did not appear");
+        const Place place = placeOf(report, [](const QMargins& frame) {
+            return centredIn(gnomeScreen, reportClientSize.grownBy(frame));
+        });
+        QCOMPARE(place.outer, place.wanted);
+        clickToClose(desk, report, aboveBottomLeft(geometry(report), reportCloseFromBottomLeft));
+    }
+
+    QRect firstShowing;
+    for (int showing = 1; showing <= 2; ++showing) {
+        const qulonglong settings = openFromMain(desk, main, settingsButton, settingsTitle);
+        QVERIFY2(settings, "the settings dialog did not appear");
+        const Place place = placeOf(settings, [&](const QMargins& frame) {
+            if (showing > 1)
+                return firstShowing;
+            const int outerHeight = geometry(settings).height() + frame.top() + frame.bottom();
+            return centredIn(gnomeScreen, QSize(settingsOuterWidth, outerHeight));
+        });
+        QCOMPARE(place.outer, place.wanted);
+        firstShowing = place.outer;
+        clickToClose(desk, settings, aboveBottomLeft(geometry(settings), settingsCloseFromBottomLeft));
+    }
+}
+
+// Clicks a button of the main window once it has come to rest; the window
+// with the title that the click opens, or 0.
+qulonglong TestWholeProgram::openFromMain(QProcess* desk, qulonglong main, const QPoint& button, const QString& title)
+{
+    if (!waitUntilPlaced(main))
+        return 0;
+    click(main, button);
+    return waitForWindow(desk, title);
+}
+
+// Clicks a button that closes the window, and waits until the window is gone.
+void TestWholeProgram::clickToClose(QProcess* desk, qulonglong window, const QPoint& place)
+{
+    click(window, place);
+    QVERIFY2(waitUntil([&] { return !visibleWindowsOf(desk).contains(window); }), "the window did not close");
+}
+
+// A desk started in a Wayland session that has an X display (XWayland) runs
+// on that display: here Xvfb, with WAYLAND_DISPLAY naming no compositor. It
+// asks Qt for X11 straight away: Qt does not try a Wayland plugin first.
+void TestWholeProgram::waylandSessionWithAnXDisplay()
+{
+    m_session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    m_session.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    QProcess* desk = startDesk();
+    QVERIFY2(waitForMainWindow(desk), "the main window did not appear on the X display");
+    desk->waitForReadyRead(0);
+    const QString errors = QString::fromLocal8Bit(desk->readAllStandardError());
+    QVERIFY2(!errors.contains(QLatin1String("wayland"), Qt::CaseInsensitive), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestWholeProgram)
