@@ -45,14 +45,15 @@
 //
 // THE SYNCS
 // - Anhaengen: fdatasync of the file before the write counts.
-// - Anlegen and Ersetzen: fsync of the temporary file before the rename,
-//   then fsync of the folder, so that the new name survives a power loss.
+// - Anlegen and Ersetzen: fsync and close of the temporary file before the
+//   rename, then fsync of the folder, so that the new name survives a power
+//   loss.
 //   A new file also syncs the two folders above it again (made at start),
 //   so that a sync that failed there fails this write.
 // - A kept line: appended to the list of kept lines in the state folder
 //   with fsync of the list and of its folder, before the failure is told.
-// A failure after the new content is in place (its close or a folder's
-// sync) is platform::WrittenButNotDurable; transaktionSpeichern treats it as
+// A failure after the new content is in place (a folder's sync) is
+// platform::WrittenButNotDurable; transaktionSpeichern treats it as
 // any failed write.
 //
 // THE LIST
