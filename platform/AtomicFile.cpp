@@ -261,16 +261,13 @@ void undoAppend(int fd, qsizetype done)
         ::fdatasync(fd);
 }
 
-// Writes the temporary file whole with the permissions of the file it
-// replaces, syncs it and closes it. It is closed before it is renamed, as a
-// network client may refuse to rename an open file (smbnetfs answers EBUSY,
-// after it removed the file at the new name).
-void writeTemporaryFile(const QString& targetPath, const QByteArray& target, const QString& path,
-                        const QByteArray& data, QByteArray& tempName)
+// Gives the new file `fd` the permissions of the file `permissionsOf`,
+// where one is named and exists, writes `data` to it, syncs it and closes it.
+void fillNewFile(int fd, const QByteArray& permissionsOf, const QString& path, const QByteArray& data)
 {
-    const int fd = createTemporaryFile(targetPath, tempName);
     try {
-        keepPermissions(fd, target);
+        if (!permissionsOf.isEmpty())
+            keepPermissions(fd, permissionsOf);
         writeAll(fd, path, data);
         if (::fsync(fd) != 0)
             fail();
@@ -279,6 +276,34 @@ void writeTemporaryFile(const QString& targetPath, const QByteArray& target, con
         throw;
     }
     closeWritten(fd, path);
+}
+
+// Writes the temporary file whole with the permissions of the file it
+// replaces, syncs it and closes it. It is closed before it is renamed, as a
+// network client may refuse to rename an open file (smbnetfs answers EBUSY,
+// after it removed the file at the new name).
+void writeTemporaryFile(const QString& targetPath, const QByteArray& target, const QString& path,
+                        const QByteArray& data, QByteArray& tempName)
+{
+    fillNewFile(createTemporaryFile(targetPath, tempName), target, path, data);
+}
+
+// Makes the file at `target` without a rename: created only where no file
+// stands at the name (an exclusive create, which the file system answers
+// itself, past any cache of names), with the permissions of the file
+// `permissionsOf` where one is named, then written and synced. False,
+// nothing written, when the name is taken. A failure once the file is made
+// leaves it as far as it got.
+bool createDirectly(const QByteArray& target, const QString& path, const QByteArray& data,
+                    const QByteArray& permissionsOf = {})
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+        return false;
+    if (fd < 0)
+        fail();
+    fillNewFile(fd, permissionsOf, path, data);
+    return true;
 }
 
 enum class Publish { Replace, CreateOnly };
@@ -309,16 +334,31 @@ Published failedToPublish(QByteArray& tempName)
     return Published::Gone;
 }
 
+// A rename over the target that failed, errno set. A network client may
+// have removed the target before it failed (smbnetfs does): then the new
+// content takes the name directly, with the old file's permissions that the
+// temporary file took over, before the failure is raised.
+Published failedToReplace(QByteArray& tempName, const QByteArray& target, const QString& path, const QByteArray& data)
+{
+    const int errnum = errno;
+    if (errnum == ENOENT)
+        return failedToPublish(tempName);
+    createDirectly(target, path, data, tempName);
+    failWith(errnum);
+}
+
 // Gives the temporary file the target's name, and clears `tempName` once no
 // file stands under it. CreateOnly never replaces a file: the kernel's
 // rename without replacing; where the file system lacks it (NFS, SMB), a
 // hard link, which fails as well when the name is taken; where it lacks
-// both (FAT), one more look right before the rename.
-Published publish(QByteArray& tempName, const QByteArray& target, Publish how)
+// both (FAT, a Windows share through smbnetfs), the file is made under the
+// name directly.
+Published publish(QByteArray& tempName, const QByteArray& target, const QString& path, const QByteArray& data,
+                  Publish how)
 {
     if (how == Publish::Replace) {
         if (::rename(tempName.constData(), target.constData()) != 0)
-            return failedToPublish(tempName);
+            return failedToReplace(tempName, target, path, data);
         tempName.clear();
         return Published::Yes;
     }
@@ -339,12 +379,11 @@ Published publish(QByteArray& tempName, const QByteArray& target, Publish how)
         return Published::NameTaken;
     if (!operationUnsupported(errno) && errno != EPERM)
         return failedToPublish(tempName);
-    struct stat info {};
-    if (::lstat(target.constData(), &info) == 0)
+    if (!createDirectly(target, path, data))
         return Published::NameTaken;
-    if (errno != ENOENT)
-        fail();
-    return publish(tempName, target, Publish::Replace);
+    ::unlink(tempName.constData());
+    tempName.clear();
+    return Published::Yes;
 }
 
 // How often a write starts again whose temporary file was removed before
@@ -364,7 +403,7 @@ bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publ
         writeTemporaryFile(targetPath, target, path, data, tempName);
         if (expected && !stillHolds(target, *expected))
             return false;
-        const Published published = publish(tempName, target, how);
+        const Published published = publish(tempName, target, path, data, how);
         if (published == Published::NameTaken)
             return false;
         // A rename whose answer was lost (NFS sends it again, and then the

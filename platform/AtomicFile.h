@@ -21,17 +21,23 @@ namespace platform {
 // in a run; a write whose temporary file another desk's clean-up removed
 // between its close and its rename starts again.
 //
-// Any failure, a failed sync or close included, raises FileError (Write).
-// Before the rename the temporary file is removed and the old file stays
-// untouched; a failure after it (the sync of its folder) raises
-// WrittenButNotDurable, the new content being in place.
+// Any failure, a failed sync or close included, raises FileError (Write), and
+// the temporary file is removed. A failure up to the rename leaves the old
+// file untouched; where a rename fails after it took the old file away (as
+// smbnetfs, a client of Windows shares, does), the new content is written
+// under the name directly (an exclusive create, the data, a sync) before the
+// failure is raised, so that the name never stays empty. A failure after the
+// rename (the sync of the folder) raises WrittenButNotDurable, the new
+// content being in place.
 void writeFileAtomically(const QString& path, const QByteArray& data);
 
 // As writeFileAtomically for a file that was missing when the caller looked:
 // the new file never replaces one that was made in the meantime. Then nothing
-// is written and it returns false. (On a file system that can neither rename
-// without replacing nor make hard links, such as FAT, a file made in the
-// moment between the last look and the rename is still replaced.)
+// is written and it returns false. On a file system that can neither rename
+// without replacing nor make hard links (FAT, a Windows share through
+// smbnetfs), the file is made under its name with an exclusive create and
+// then written and synced: a crash or a failure on the way can leave it
+// short.
 bool createFileAtomically(const QString& path, const QByteArray& data);
 
 // As writeFileAtomically, but only while the file still holds exactly

@@ -449,8 +449,11 @@ void TestAtomicFile::cleanerNeverRemovesALiveTemporaryFile()
     QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QStringLiteral("diridavuzeru.ini") });
 }
 
-// A rename that fails leaves the old file. A rename whose answer was lost
-// (resent by NFS, the temporary file then gone) has done its work.
+// A rename that fails leaves the old file, or, where the rename took it
+// away first (as smbnetfs does for a file still open), the new content
+// written under the name directly, with the old file's permissions, before
+// the failure is raised. A rename whose answer was lost (resent by NFS, the
+// temporary file then gone) has done its work.
 void TestAtomicFile::failedRenameNeverLeavesTheNameEmpty_data()
 {
     QTest::addColumn<int>("errnum");
@@ -458,6 +461,7 @@ void TestAtomicFile::failedRenameNeverLeavesTheNameEmpty_data()
     QTest::addColumn<bool>("renamesFirst");   // the rename is made, only its answer fails
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("the rename fails, the old file stays") << EIO << false << false << QByteArray("alt");
+    QTest::newRow("the rename removes the old file, then fails") << EBUSY << true << false << QByteArray("neu");
     QTest::newRow("the rename is made, its answer is lost") << ENOENT << false << true << QByteArray("neu");
 }
 
