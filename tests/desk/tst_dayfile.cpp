@@ -3,13 +3,12 @@
 #include "desk/DayFile.h"
 
 #include "core/UnitTcUtils.h"
-#include "desk/DayFileLine.h"
 #include "desk/Nachtragsliste.h"
 #include "platform/DeskError.h"
 #include "platform/FileAccess.h"
-#include "platform/Numbers.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
+#include "DayFileReport.h"
 #include "Faults.h"
 #include "TestFiles.h"
 
@@ -447,7 +446,7 @@ private slots:
             }
         }
 
-        QCOMPARE(berichtsIds(transaktionsDateiName(heute)).join(QLatin1Char(' ')), ids.join(QLatin1Char(' ')));
+        QCOMPARE(reportedIds(transaktionsDateiName(heute)).join(QLatin1Char(' ')), ids.join(QLatin1Char(' ')));
         QCOMPARE(gescheitert, QStringList());
         QCOMPARE(QDir(transaktionsPfad).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")),
                  QStringList());
@@ -898,26 +897,6 @@ private:
     static void keineSperre()
     {
         faults::add({faults::Call::Lock, "/.sperre\n", ENOLCK, 0, INT_MAX});
-    }
-
-    // The ids of the payments in a day file as the daily report reads them:
-    // each line's fields, its amount a number.
-    static QStringList berichtsIds(const QString& pfad)
-    {
-        platform::TextList datei;
-        QStringList ids;
-        try {
-            if (datei.loadFromFile(pfad) == platform::TextList::Loaded::Missing)
-                return {QStringLiteral("(no day file)")};
-            for (const QString& z : std::as_const(datei.lines)) {
-                const TTagesTransaktion transaktion = TTagesTransaktion::ausZeile(z);
-                platform::strToFloat(transaktion.transaktionsBetrag, QLatin1Char(','));
-                ids << transaktion.transaktionsID;
-            }
-        } catch (const platform::DeskError& e) {
-            ids << e.message();
-        }
-        return ids;
     }
 
     static ino_t inode(const QString& pfad)
