@@ -33,7 +33,12 @@
 // carries it out (ausfuehren):
 // - Anlegen: there is no file (a new day, or deleted by hand). It is made
 //   with the kept lines and the new one in the list's encoding, through a
-//   temporary file that takes the name only while no file has it.
+//   temporary file that takes the name only while no file has it. Where the
+//   file system can give the temporary file no second name without
+//   replacing (a Windows share through smbnetfs), the file is made under its
+//   name only while no file has it (an exclusive create) and then written,
+//   so that a crash or a failed write in between can leave it short: its
+//   last line without its line break, as any reader takes it.
 // - Anhaengen: bytes go to the file's end as it is at that moment
 //   (O_APPEND), after a look that the file still holds what was read. They
 //   are made such that a reader sees the file's lines unchanged and the new
@@ -45,7 +50,9 @@
 //   (the kernel writes within one page at once, so that neither a kill nor
 //   a full disk can cut such an append, and a replace cannot be cut
 //   either); and where no appended bytes can leave the file's lines as they
-//   are (half a UTF-16 character at its end).
+//   are (half a UTF-16 character at its end). Where a failed rename
+//   took the file away (smbnetfs), the new file is written under its name
+//   directly before the write fails.
 // Without the lock every write is Anlegen or Anhaengen: lines that come back
 // go to the file's end with the new one; a line changed by hand stays as the
 // file has it; an append may cross pages; a file that no bytes can follow
@@ -59,14 +66,15 @@
 //
 // THE SYNCS
 // - Anhaengen: fdatasync of the file before the write counts.
-// - Anlegen and Ersetzen: fsync of the temporary file before the rename,
-//   then fsync of the folder, so that the new name survives a power loss.
+// - Anlegen and Ersetzen: fsync and close of the temporary file before the
+//   rename (or fsync of the file made under its name), then fsync of the
+//   folder, so that the new name survives a power loss.
 //   A new file also syncs the two folders above it again (made at start),
 //   so that a sync that failed there fails this write.
 // - A kept line: appended to the list of kept lines in the state folder
 //   with fsync of the list and of its folder, before the failure is told.
-// A failure after the new content is in place (its close or a folder's
-// sync) is platform::WrittenButNotDurable; transaktionSpeichern treats it as
+// A failure after the new content is in place (a folder's sync) is
+// platform::WrittenButNotDurable; transaktionSpeichern treats it as
 // any failed write.
 #include "desk/DayFile.h"
 

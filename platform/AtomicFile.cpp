@@ -90,7 +90,9 @@ QByteArray temporaryName(const QString& path)
 // lock (a desk on another computer writing the same shared file), and only
 // the very file that was found, not one made under its name meanwhile. Its
 // writer takes the lock only after the file exists, so it checks afterwards
-// that its file was not removed in between.
+// that its file was not removed in between; the lock ends when the writer
+// closes the file before its rename, and a removal after that makes the
+// rename fail, so that the writer starts again.
 void removeIfAbandoned(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -127,8 +129,9 @@ void removeLeftoversOnce(const QString& path)
 }
 
 // Sets `tempName` only once the file exists, so that only our own file is
-// ever removed again. The lock tells cleaners that the file is alive; one
-// that removed it before the lock was taken makes us start afresh.
+// ever removed again. The lock tells cleaners that the file is alive while
+// it is written; one that removed it before the lock was taken makes us
+// start afresh.
 int createTemporaryFile(const QString& path, QByteArray& tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -258,7 +261,58 @@ void undoAppend(int fd, qsizetype done)
         ::fdatasync(fd);
 }
 
+// Gives the new file `fd` the permissions of the file `permissionsOf`,
+// where one is named and exists, writes `data` to it, syncs it and closes it.
+void fillNewFile(int fd, const QByteArray& permissionsOf, const QString& path, const QByteArray& data)
+{
+    try {
+        if (!permissionsOf.isEmpty())
+            keepPermissions(fd, permissionsOf);
+        writeAll(fd, path, data);
+        if (::fsync(fd) != 0)
+            fail();
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    closeWritten(fd, path);
+}
+
+// Writes the temporary file whole with the permissions of the file it
+// replaces, syncs it and closes it. It is closed before it is renamed, as a
+// network client may refuse to rename an open file (smbnetfs answers EBUSY,
+// after it removed the file at the new name).
+void writeTemporaryFile(const QString& targetPath, const QByteArray& target, const QString& path,
+                        const QByteArray& data, QByteArray& tempName)
+{
+    fillNewFile(createTemporaryFile(targetPath, tempName), target, path, data);
+}
+
+// Makes the file at `target` without a rename: created only where no file
+// stands at the name (an exclusive create, which the file system answers
+// itself, past any cache of names), with the permissions of the file
+// `permissionsOf` where one is named, then written and synced. False,
+// nothing written, when the name is taken. A failure once the file is made
+// leaves it as far as it got.
+bool createDirectly(const QByteArray& target, const QString& path, const QByteArray& data,
+                    const QByteArray& permissionsOf = {})
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+        return false;
+    if (fd < 0)
+        fail();
+    fillNewFile(fd, permissionsOf, path, data);
+    return true;
+}
+
 enum class Publish { Replace, CreateOnly };
+
+enum class Published {
+    Yes,
+    NameTaken,   // CreateOnly: a file stands at the name
+    Gone,        // the temporary file was removed before it got the name
+};
 
 // Whether the temporary file has a second name: on NFS a link whose reply
 // was lost is sent again and answers EEXIST although the first one made the
@@ -269,39 +323,72 @@ bool linkedTwice(const QByteArray& tempName)
     return ::lstat(tempName.constData(), &info) == 0 && info.st_nlink == 2;
 }
 
-// Gives the temporary file the target's name. CreateOnly never replaces a
-// file and returns false when the name is taken: the kernel's rename without
-// replacing; where the file system lacks it (NFS, SMB), a hard link, which
-// fails as well when the name is taken; where it lacks both (FAT), one more
-// look right before the rename.
-bool publish(const QByteArray& tempName, const QByteArray& target, Publish how)
+// A rename or link of the temporary file that failed, errno set: Gone where
+// the file is no longer there (a cleaner removed it after its close), else
+// raised.
+Published failedToPublish(QByteArray& tempName)
+{
+    if (errno != ENOENT)
+        fail();
+    tempName.clear();
+    return Published::Gone;
+}
+
+// A rename over the target that failed, errno set. A network client may
+// have removed the target before it failed (smbnetfs does): then the new
+// content takes the name directly, with the old file's permissions that the
+// temporary file took over, before the failure is raised.
+Published failedToReplace(QByteArray& tempName, const QByteArray& target, const QString& path, const QByteArray& data)
+{
+    const int errnum = errno;
+    if (errnum == ENOENT)
+        return failedToPublish(tempName);
+    createDirectly(target, path, data, tempName);
+    failWith(errnum);
+}
+
+// Gives the temporary file the target's name, and clears `tempName` once no
+// file stands under it. CreateOnly never replaces a file: the kernel's
+// rename without replacing; where the file system lacks it (NFS, SMB), a
+// hard link, which fails as well when the name is taken; where it lacks
+// both (FAT, a Windows share through smbnetfs), the file is made under the
+// name directly.
+Published publish(QByteArray& tempName, const QByteArray& target, const QString& path, const QByteArray& data,
+                  Publish how)
 {
     if (how == Publish::Replace) {
         if (::rename(tempName.constData(), target.constData()) != 0)
-            fail();
-        return true;
+            return failedToReplace(tempName, target, path, data);
+        tempName.clear();
+        return Published::Yes;
     }
-    if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        tempName.clear();
+        return Published::Yes;
+    }
     if (errno == EEXIST)
-        return false;
+        return Published::NameTaken;
     if (!operationUnsupported(errno))
-        fail();
+        return failedToPublish(tempName);
     if (::link(tempName.constData(), target.constData()) == 0 || (errno == EEXIST && linkedTwice(tempName))) {
         ::unlink(tempName.constData());
-        return true;
+        tempName.clear();
+        return Published::Yes;
     }
     if (errno == EEXIST)
-        return false;
+        return Published::NameTaken;
     if (!operationUnsupported(errno) && errno != EPERM)
-        fail();
-    struct stat info {};
-    if (::lstat(target.constData(), &info) == 0)
-        return false;
-    if (errno != ENOENT)
-        fail();
-    return publish(tempName, target, Publish::Replace);
+        return failedToPublish(tempName);
+    if (!createDirectly(target, path, data))
+        return Published::NameTaken;
+    ::unlink(tempName.constData());
+    tempName.clear();
+    return Published::Yes;
 }
+
+// How often a write starts again whose temporary file was removed before
+// its rename.
+constexpr int writesAtMost = 10;
 
 // False when `how` is CreateOnly and a file stands at the name, or when the
 // file no longer holds `expected` right before the rename.
@@ -312,28 +399,23 @@ bool writeThroughTemporaryFile(const QString& path, const QByteArray& data, Publ
     removeLeftoversOnce(targetPath);
     const QByteArray target = QFile::encodeName(targetPath);
     checkWritable(target);
-    const int fd = createTemporaryFile(targetPath, tempName);
-    bool published = false;
-    try {
-        keepPermissions(fd, target);
-        writeAll(fd, path, data);
-        if (::fsync(fd) != 0)
-            fail();
-        // Renamed while still locked, so that no clean-up takes it for abandoned.
-        published = (!expected || stillHolds(target, *expected)) && publish(tempName, target, how);
-    } catch (...) {
-        ::close(fd);
-        throw;
+    for (int write = 1;; ++write) {
+        writeTemporaryFile(targetPath, target, path, data, tempName);
+        if (expected && !stillHolds(target, *expected))
+            return false;
+        const Published published = publish(tempName, target, path, data, how);
+        if (published == Published::NameTaken)
+            return false;
+        // A rename whose answer was lost (NFS sends it again, and then the
+        // temporary file is gone) has given the name all the same.
+        if (published == Published::Yes || stillHolds(target, data))
+            break;
+        if (write == writesAtMost)
+            failWith(ENOENT);
     }
-    if (!published) {
-        closeWritten(fd, path);
-        return false;
-    }
-    tempName.clear();
     // From here the new content is in place, whatever fails.
     try {
-        closeWritten(fd, path);
-        syncFolderHolding(targetPath);   // the rename itself made durable
+        syncFolderHolding(targetPath);   // the new name itself made durable
     } catch (const FileError& error) {
         throw WrittenAfterRename{error.errnum()};
     }

@@ -47,9 +47,9 @@ private:
     FileFault m_fault;
 };
 
-// A write that failed after its new content was in place: the close of the
-// file, or the sync of its folder or of the folders above it, failed. The
-// new content reads back, but may not survive a power loss.
+// A write that failed after its new content was in place: the sync of its
+// folder or of the folders above it failed. The new content reads back, but
+// may not survive a power loss.
 class WrittenButNotDurable : public FileError {
 public:
     using FileError::FileError;

@@ -46,8 +46,7 @@ public:
     // NUL become blanks, and a value with blanks at an end or in a pair of
     // quotes is put in double quotes. A refused write raises DeskError
     // "In <path> kann nicht geschrieben werden"; a write whose new content
-    // took the file's name before its close or its folder's sync failed
-    // counts as done.
+    // took the file's name before its folder's sync failed counts as done.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, qint32 value);  // decimal, "-" when negative
     void writeBool(const QString& section, const QString& key, bool value);       // "1" or "0"

@@ -284,8 +284,8 @@ QByteArray alsBitmap(const QImage& bild)
 }
 
 // Runs one file write of the save; a failure is reported and the save goes on.
-// A file whose new content is in place counts as saved, although its close
-// or its folder's sync failed afterwards.
+// A file whose new content is in place counts as saved, although its
+// folder's sync failed afterwards.
 void schreibenOderMelden(const std::function<void()>& schreiben)
 {
     try {

@@ -11,8 +11,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -52,9 +55,54 @@ QByteArray fdPath(int fd)
     return n > 0 ? QByteArray(target, n) + '\n' : QByteArray();
 }
 
-// The errno that the call fails with, or 0. `paths` names the call's files.
+// The two files of a rename or link, relative to their folders' descriptors.
+struct TwoFiles {
+    int fromDir;
+    const char* from;
+    int toDir;
+    const char* to;
+    unsigned int flags;   // renameat2's
+};
+
+// Whether the file at `path` is open in this process: one of its
+// descriptors in /proc/self/fd is that file.
+bool isOpenHere(int dirFd, const char* path)
+{
+    struct stat file {};
+    if (::fstatat(dirFd, path, &file, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    bool open = false;
+    while (const dirent* entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat info {};
+        if (entry->d_name[0] != '.' && fd != ::dirfd(fds) && ::fstat(fd, &info) == 0 && info.st_dev == file.st_dev
+            && info.st_ino == file.st_ino)
+            open = true;
+    }
+    ::closedir(fds);
+    return open;
+}
+
+bool takes(const Fault& fault, const TwoFiles* files)
+{
+    switch (fault.only) {
+    case Only::Every:
+        return true;
+    case Only::NoReplace:
+        return files && (files->flags & RENAME_NOREPLACE);
+    case Only::OpenFile:
+        return files && isOpenHere(files->fromDir, files->from);
+    }
+    return false;
+}
+
+// The errno that the call fails with, or 0. `paths` names the call's files;
+// `files` are those of a rename or link.
 template <typename Paths>
-int decide(Call call, Paths paths)
+int decide(Call call, Paths paths, const TwoFiles* files = nullptr)
 {
     if (ruleCount.load() == 0 || matching)
         return 0;
@@ -62,21 +110,26 @@ int decide(Call call, Paths paths)
     const QByteArray names = paths();
     std::function<void()> hook;
     int errnum = 0;
+    bool removesSecond = false;
     {
         const std::lock_guard<std::mutex> lock(rulesMutex);
         for (Rule& rule : rules) {
-            if ((rule.fault.call != call && rule.fault.call != Call::Any) || !names.contains(rule.fault.pathPart))
+            if ((rule.fault.call != call && rule.fault.call != Call::Any) || !names.contains(rule.fault.pathPart)
+                || !takes(rule.fault, files))
                 continue;
             if (++rule.seen <= rule.fault.skip || rule.hit >= rule.fault.times)
                 continue;
             ++rule.hit;
             hook = rule.fault.before;
             errnum = rule.fault.errnum;
+            removesSecond = rule.fault.removesSecond;
             break;
         }
     }
     if (hook)
         hook();
+    if (removesSecond && files)
+        ::unlinkat(files->toDir, files->to, 0);   // through the interposer, so that the recorder sees it
     matching = false;
     return errnum;
 }
@@ -86,9 +139,10 @@ int decidePath(Call call, const char* path)
     return decide(call, [path] { return QByteArray(path ? path : "") + '\n'; });
 }
 
-int decidePaths(Call call, const char* from, const char* to)
+int decidePaths(Call call, const TwoFiles& files)
 {
-    return decide(call, [from, to] { return QByteArray(from) + '\n' + QByteArray(to) + '\n'; });
+    return decide(
+        call, [&files] { return QByteArray(files.from) + '\n' + QByteArray(files.to) + '\n'; }, &files);
 }
 
 int decideFd(Call call, int fd)
@@ -132,6 +186,13 @@ int hits(int index)
 {
     const std::lock_guard<std::mutex> lock(rulesMutex);
     return index < rules.size() ? rules[index].hit : 0;
+}
+
+void playSmbnetfs(const QByteArray& pathPart)
+{
+    add({Call::Rename, pathPart, EINVAL, 0, INT_MAX, {}, Only::NoReplace});
+    add({Call::Link, pathPart, EPERM, 0, INT_MAX});
+    add({Call::Rename, pathPart, EBUSY, 0, INT_MAX, {}, Only::OpenFile, true});
 }
 
 } // namespace faults
@@ -284,19 +345,19 @@ int close(int fd)
 
 int rename(const char* from, const char* to)
 {
-    FAIL_IF(faults::decidePaths(Call::Rename, from, to))
+    FAIL_IF(faults::decidePaths(Call::Rename, {AT_FDCWD, from, AT_FDCWD, to, 0}))
     THEN_RECORD(NEXT(rename)(from, to), renamed(AT_FDCWD, from, AT_FDCWD, to))
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
-    FAIL_IF(faults::decidePaths(Call::Rename, from, to))
+    FAIL_IF(faults::decidePaths(Call::Rename, {fromDir, from, toDir, to, 0}))
     THEN_RECORD(NEXT(renameat)(fromDir, from, toDir, to), renamed(fromDir, from, toDir, to))
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
-    FAIL_IF(faults::decidePaths(Call::Rename, from, to))
+    FAIL_IF(faults::decidePaths(Call::Rename, {fromDir, from, toDir, to, flags}))
     const int result = NEXT(renameat2)(fromDir, from, toDir, to, flags);
     if (result == 0 && !(flags & RENAME_EXCHANGE))   // an exchange of two names is not in the model
         recorder::hook::renamed(fromDir, from, toDir, to);
@@ -305,13 +366,13 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 
 int link(const char* from, const char* to)
 {
-    FAIL_IF(faults::decidePaths(Call::Link, from, to))
+    FAIL_IF(faults::decidePaths(Call::Link, {AT_FDCWD, from, AT_FDCWD, to, 0}))
     THEN_RECORD(NEXT(link)(from, to), linked(AT_FDCWD, from, AT_FDCWD, to))
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
-    FAIL_IF(faults::decidePaths(Call::Link, from, to))
+    FAIL_IF(faults::decidePaths(Call::Link, {fromDir, from, toDir, to, 0}))
     THEN_RECORD(NEXT(linkat)(fromDir, from, toDir, to, flags), linked(fromDir, from, toDir, to))
 }
 

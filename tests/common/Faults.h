@@ -32,6 +32,13 @@ enum class Call {
     Any,         // every call above
 };
 
+// Which calls of its kind and path a fault takes.
+enum class Only {
+    Every,
+    NoReplace,   // renames that must not replace (renameat2 with RENAME_NOREPLACE)
+    OpenFile,    // renames and links whose first file is open in this process
+};
+
 struct Fault {
     Call call;
     // The call's path contains this: a file's own path for calls on an open
@@ -42,11 +49,20 @@ struct Fault {
     int skip = 0;              // matching calls that go through first
     int times = 1;             // matching calls hit after those
     std::function<void()> before = {};   // runs before each hit call, outside any fault
+    Only only = Only::Every;
+    bool removesSecond = false;   // a hit rename or link removes its second file, then fails
 };
 
 // Adds a fault; faults stay until clear().
 void add(Fault fault);
 void clear();
+
+// Plays a client of a Windows share in user space, as smbnetfs is, for
+// every path that contains `pathPart`: it can neither rename without
+// replacing (EINVAL) nor make hard links (EPERM), and a rename of a file
+// that is still open removes the file at the new name and then fails
+// (EBUSY). A closed file is renamed as anywhere.
+void playSmbnetfs(const QByteArray& pathPart);
 
 // How many calls a fault has hit so far, by its index in order of adding.
 int hits(int index);

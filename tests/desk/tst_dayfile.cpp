@@ -8,6 +8,7 @@
 #include "platform/FileAccess.h"
 #include "platform/SystemLocale.h"
 #include "platform/TextList.h"
+#include "DayFileReport.h"
 #include "Faults.h"
 #include "TestFiles.h"
 
@@ -400,6 +401,70 @@ private slots:
 
         QCOMPARE(readBytes(transaktionsDateiName(heute)), fast + ansiDatei({zeile(QStringLiteral("T-1"), heute)}));
         QCOMPARE(inode(transaktionsDateiName(heute)) != vorher, gesperrt);
+    }
+
+    // A Windows share mounted through smbnetfs can neither rename without
+    // replacing nor make hard links, and a rename of a file that is still
+    // open removes the file at the new name, then fails. Every payment there
+    // is confirmed all the same, and the daily report reads each once: in a
+    // new day file, when the lock replaces the file as an append would cross
+    // its first page, and when a line deleted by hand comes back.
+    void paymentsOnASmbnetfsShare_data()
+    {
+        QTest::addColumn<QByteArray>("beimStart");
+        QTest::addColumn<Schritte>("schritte");
+        QTest::addColumn<QStringList>("ids");   // the report's payments at the end
+
+        const QDate h = QDate::currentDate();
+        QStringList bisUeberDieSeite;
+        Schritte zahlungen;
+        for (int n = 1; n <= 100; ++n) {
+            bisUeberDieSeite << QStringLiteral("T-%1").arg(n);
+            zahlungen << zahlung(bisUeberDieSeite.last(), h);
+        }
+        QTest::newRow("a new day file") << keineDatei << Schritte{zahlung("T-1", h), zahlung("T-2", h)}
+                                        << QStringList{"T-1", "T-2"};
+        QTest::newRow("an append that crosses the first page") << QByteArray() << zahlungen << bisUeberDieSeite;
+        QTest::newRow("a line deleted by hand, then a replace")
+            << QByteArray()
+            << Schritte{zahlung("T-1", h), zahlung("T-2", h), zahlung("T-3", h),
+                        vonHand(h, ansiDatei({zeile(QStringLiteral("T-1"), h), zeile(QStringLiteral("T-3"), h)})),
+                        zahlung("T-4", h)}
+            << QStringList{"T-1", "T-2", "T-3", "T-4"};
+    }
+
+    void paymentsOnASmbnetfsShare()
+    {
+        QFETCH(QByteArray, beimStart);
+        QFETCH(Schritte, schritte);
+        QFETCH(QStringList, ids);
+        const faults::Scope scope;
+        faults::playSmbnetfs("Transaktion vom");
+        const QDate heute = heuteStarten([&](const QDate& tag) {
+            if (beimStart != keineDatei)
+                writeBytes(transaktionsDateiName(tag), beimStart);
+        });
+        if (heute != QDate::currentDate() || schritte.first().tag != heute)
+            QSKIP("the day changed between the table and the start");
+
+        QStringList gescheitert;
+        for (const Schritt& schritt : schritte) {
+            if (schritt.art == Schritt::Ersetzen) {
+                writeBytes(transaktionsDateiName(heute), schritt.bytes);
+                continue;
+            }
+            try {
+                zahlen(schritt.id, heute);
+            } catch (const platform::DeskError& e) {
+                gescheitert << schritt.id + QStringLiteral(": ") + e.message();
+            }
+        }
+
+        QCOMPARE(reportedIds(transaktionsDateiName(heute)).join(QLatin1Char(' ')), ids.join(QLatin1Char(' ')));
+        QCOMPARE(gescheitert, QStringList());
+        QCOMPARE(QDir(transaktionsPfad).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")),
+                 QStringList());
+        QVERIFY(!QFile::exists(nachtragsliste::dateiName()));
     }
 
     // Half a UTF-16 character at the file's end would pair with the first

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -75,7 +77,10 @@ private slots:
     void replaceOnlyWhileUnchanged();
     void failedSyncOrCloseFailsTheWrite_data();
     void failedSyncOrCloseFailsTheWrite();
+    void cleanerNeverRemovesALiveTemporaryFile_data();
     void cleanerNeverRemovesALiveTemporaryFile();
+    void failedRenameNeverLeavesTheNameEmpty_data();
+    void failedRenameNeverLeavesTheNameEmpty();
     void writesGoThroughSymbolicLinks_data();
     void writesGoThroughSymbolicLinks();
     void createNeverReplacesAFileMadeMeanwhile_data();
@@ -358,8 +363,9 @@ void TestAtomicFile::replaceOnlyWhileUnchanged()
 
 // After a failed sync the data may be gone from the cache without ever
 // reaching the disk, and a failed close may report a lost write: each fails
-// the write, which then leaves no temporary file behind. A failure after the
-// rename says that the new content is in place.
+// the write, which then leaves no temporary file behind; the temporary file
+// is closed before its rename. A failure after the rename says that the new
+// content is in place.
 void TestAtomicFile::failedSyncOrCloseFailsTheWrite_data()
 {
     using faults::Call;
@@ -371,8 +377,8 @@ void TestAtomicFile::failedSyncOrCloseFailsTheWrite_data()
     const QByteArray file("Transaktion vom");
     QTest::newRow("replace: the file's sync") << "replace" << faults::Fault{Call::Fsync, file, EIO} << QByteArray("alt")
                                               << false;
-    QTest::newRow("replace: the close, after the rename") << "replace" << faults::Fault{Call::Close, file, EIO}
-                                                          << QByteArray("neu") << true;
+    QTest::newRow("replace: the close, before the rename") << "replace" << faults::Fault{Call::Close, file, EIO}
+                                                           << QByteArray("alt") << false;
     QTest::newRow("replace: the folder's sync, after the rename")
         << "replace" << faults::Fault{Call::Fsync, "/ordner\n", EIO} << QByteArray("neu") << true;
     QTest::newRow("create: the folder's sync") << "create" << faults::Fault{Call::Fsync, "/ordner\n", EIO}
@@ -415,20 +421,83 @@ void TestAtomicFile::failedSyncOrCloseFailsTheWrite()
 }
 
 // A cleaner that comes between a writer's making of its temporary file and
-// its lock removes the file; the writer sees that and starts afresh.
+// its lock, or between its close and its rename, removes the file; the
+// writer sees that and starts afresh.
+void TestAtomicFile::cleanerNeverRemovesALiveTemporaryFile_data()
+{
+    QTest::addColumn<int>("call");   // faults::Call before which the cleaner comes
+    QTest::newRow("before the lock") << int(faults::Call::Lock);
+    QTest::newRow("between the close and the rename") << int(faults::Call::Rename);
+}
+
 void TestAtomicFile::cleanerNeverRemovesALiveTemporaryFile()
 {
+    QFETCH(int, call);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("diridavuzeru.ini"));
     const faults::Scope scope;
-    faults::add({ faults::Call::Lock, ".diridavuzeru.ini.", 0, 0, 1, [&] {
+    faults::add({ faults::Call(call), ".diridavuzeru.ini.", 0, 0, 1, [&] {
                      platform::removeLeftoverTemporaryFiles(dir.path(), { QStringLiteral("diridavuzeru.ini") });
                  } });
+    faults::add({ faults::Call::OpenWrite, ".diridavuzeru.ini.", 0, 0, INT_MAX });   // counts temporary files
 
     writeFileAtomically(path, "neu");
 
     QCOMPARE(faults::hits(0), 1);
+    QCOMPARE(faults::hits(1), 2);
     QCOMPARE(readBytes(path), QByteArray("neu"));
+    QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QStringLiteral("diridavuzeru.ini") });
+}
+
+// A rename that fails leaves the old file, or, where the rename took it
+// away first (as smbnetfs does for a file still open), the new content
+// written under the name directly, with the old file's permissions, before
+// the failure is raised. A rename whose answer was lost (resent by NFS, the
+// temporary file then gone) has done its work.
+void TestAtomicFile::failedRenameNeverLeavesTheNameEmpty_data()
+{
+    QTest::addColumn<int>("errnum");
+    QTest::addColumn<bool>("removesOld");     // the failing rename removes the old file first
+    QTest::addColumn<bool>("renamesFirst");   // the rename is made, only its answer fails
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the rename fails, the old file stays") << EIO << false << false << QByteArray("alt");
+    QTest::newRow("the rename removes the old file, then fails") << EBUSY << true << false << QByteArray("neu");
+    QTest::newRow("the rename is made, its answer is lost") << ENOENT << false << true << QByteArray("neu");
+}
+
+void TestAtomicFile::failedRenameNeverLeavesTheNameEmpty()
+{
+    QFETCH(int, errnum);
+    QFETCH(bool, removesOld);
+    QFETCH(bool, renamesFirst);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("diridavuzeru.ini"));
+    writeBytes(path, "alt");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const auto renameFirst = [&] {
+        if (!renamesFirst)
+            return;
+        const QStringList temporary = QDir(dir.path()).entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporary.size(), 1);
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath(temporary.first())).constData(), QFile::encodeName(path).constData()),
+                 0);
+    };
+    const faults::Scope scope;
+    faults::add({ faults::Call::Rename, "/diridavuzeru.ini\n", errnum, 0, 1, renameFirst, faults::Only::Every, removesOld });
+
+    try {
+        QVERIFY(platform::replaceFileIfUnchanged(path, "alt", "neu"));
+        QVERIFY(renamesFirst);
+    } catch (const platform::FileError& e) {
+        QVERIFY(!renamesFirst);
+        QCOMPARE(e.errnum(), errnum);
+    }
+
+    QCOMPARE(faults::hits(0), 1);
+    QCOMPARE(readBytes(path), after);
+    QCOMPARE(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                | QFile::ReadGroup);
     QCOMPARE(hiddenAndPlainFiles(dir.path()), QStringList { QStringLiteral("diridavuzeru.ini") });
 }
 

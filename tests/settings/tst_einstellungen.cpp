@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 using platform::touchKeyboard::Call;
@@ -252,6 +253,8 @@ private slots:
     void readOnlyFilesAreNotReplaced();
     void contentInPlaceCountsAsSaved_data();
     void contentInPlaceCountsAsSaved();
+    void saveOnASmbnetfsShare_data();
+    void saveOnASmbnetfsShare();
     void saveAfterFailedReadKeepsStoredFiles_data();
     void saveAfterFailedReadKeepsStoredFiles();
     void fileMadeMeanwhileIsReplaced_data();
@@ -303,6 +306,14 @@ private:
     void handOverToOtherUser() const;
     // The error and message texts shown so far, each followed by "; ".
     QString shownToTheUser() const;
+    // Saves, over a stored receipt text and logo, the text "Danke", the
+    // uploaded 8 x 8 logo, the first thank-you and the purpose "Spende";
+    // `justBefore` runs right before the save button is clicked. Whether the
+    // dialog stayed open.
+    bool saveTextLogoAndSettings(const std::function<void()>& justBefore);
+    // That every file of that save is stored, and the save ended as one
+    // without errors.
+    void checkTextLogoAndSettingsSaved(bool openAfterSave) const;
 
     std::unique_ptr<SettingsDesk> m_desk;
 };
@@ -323,6 +334,36 @@ QString TestEinstellungen::shownToTheUser() const
     for (const QString& m : std::as_const(m_desk->messages))
         shown += QStringLiteral("message: ") + m + QStringLiteral("; ");
     return shown;
+}
+
+bool TestEinstellungen::saveTextLogoAndSettings(const std::function<void()>& justBefore)
+{
+    writeBytes(QStringLiteral("tolvaBonText.txt"), "Alt");
+    writeBytes(QStringLiteral("logo.bmp"), encoded(solid(QSize(20, 5), Qt::red), "BMP"));
+    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
+    setSettingsVariables({5, 0, 0, 80, 1, 0});
+    einstellungen_Ueberweisungstext = QStringLiteral("Spende");
+    bool openAfterSave = true;
+    m_desk->open([&](Einstellungen& d) {
+        showDesignPage(d);
+        d.memBonText->setPlainText(QStringLiteral("Danke"));
+        m_desk->upload(d, QStringLiteral("neu.bmp"));
+        press(d, {"sbtnDialogEinstellungen1"});
+        justBefore();
+        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
+        openAfterSave = d.isVisible();
+    });
+    return openAfterSave;
+}
+
+void TestEinstellungen::checkTextLogoAndSettingsSaved(bool openAfterSave) const
+{
+    QCOMPARE(readBytes(einstellungsDatei()), settingsFile({1, 0, 0, 80, 1, 0}, QStringLiteral("Spende")));
+    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
+    QCOMPARE(platform::readBitmapFile(QStringLiteral("logo.bmp")).size(), QSize(8, 8));
+    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
+    QVERIFY(!openAfterSave);
+    QCOMPARE(einstellungen_DialogTyp, 1);
 }
 
 void TestEinstellungen::init()
@@ -627,58 +668,54 @@ void TestEinstellungen::readOnlyFilesAreNotReplaced()
 void TestEinstellungen::contentInPlaceCountsAsSaved_data()
 {
     QTest::addColumn<QString>("datei");   // whose write fails once its new content is in place
-    QTest::addColumn<int>("call");        // faults::Call
-    QTest::addColumn<int>("skip");        // matching calls that go through first
+    QTest::addColumn<int>("skip");        // syncs of its folder that go through first
 
-    const auto close = int(faults::Call::Close);
-    const auto fsync = int(faults::Call::Fsync);
     // The settings file is new: its first key creates it. Its folder's sync
     // fails at the fourth key; the receipt text's folder is the logo's too.
-    QTest::newRow("settings file, close of the new file") << "diridavuzeru.ini" << close << 0;
-    QTest::newRow("settings file, sync of its folder") << "diridavuzeru.ini" << fsync << 3;
-    QTest::newRow("receipt text, close of the new file") << "tolvaBonText.txt" << close << 0;
-    QTest::newRow("receipt text, sync of its folder") << "tolvaBonText.txt" << fsync << 0;
-    QTest::newRow("logo, close of the new file") << "logo.bmp" << close << 0;
-    QTest::newRow("logo, sync of its folder") << "logo.bmp" << fsync << 1;
+    QTest::newRow("settings file") << "diridavuzeru.ini" << 3;
+    QTest::newRow("receipt text") << "tolvaBonText.txt" << 0;
+    QTest::newRow("logo") << "logo.bmp" << 1;
 }
 
-// A write whose close or folder sync fails after the new content took the
-// file's name has saved it: no error, every file written, the restart
-// message and the dialog closed.
+// A write whose folder sync fails after the new content took the file's
+// name has saved it: no error, every file written, the restart message and
+// the dialog closed.
 void TestEinstellungen::contentInPlaceCountsAsSaved()
 {
     QFETCH(QString, datei);
-    QFETCH(int, call);
     QFETCH(int, skip);
-    writeBytes(QStringLiteral("tolvaBonText.txt"), "Alt");
-    writeBytes(QStringLiteral("logo.bmp"), encoded(solid(QSize(20, 5), Qt::red), "BMP"));
-    writeBytes(QStringLiteral("neu.bmp"), encoded(solid(QSize(8, 8), Qt::blue), "BMP"));
-    setSettingsVariables({5, 0, 0, 80, 1, 0});
-    einstellungen_Ueberweisungstext = QStringLiteral("Spende");
     const QString pfad = datei == QLatin1String("diridavuzeru.ini") ? einstellungsDatei() : datei;
     const QString ordner = QFileInfo(QFileInfo(pfad).absolutePath()).canonicalFilePath();
-    const QByteArray pfadTeil
-        = call == int(faults::Call::Close) ? QByteArray("/") + datei.toLatin1() : QFile::encodeName(ordner);
 
     const faults::Scope scope;
-    bool openAfterSave = true;
-    m_desk->open([&](Einstellungen& d) {
-        showDesignPage(d);
-        d.memBonText->setPlainText(QStringLiteral("Danke"));
-        m_desk->upload(d, QStringLiteral("neu.bmp"));
-        press(d, {"sbtnDialogEinstellungen1"});
-        faults::add({faults::Call(call), pfadTeil + '\n', EIO, skip});
-        QTest::mouseClick(d.bbtnEinstellungenSpeichern, Qt::LeftButton);
-        openAfterSave = d.isVisible();
-    });
+    const bool openAfterSave = saveTextLogoAndSettings(
+        [&] { faults::add({faults::Call::Fsync, QFile::encodeName(ordner) + '\n', EIO, skip}); });
 
     QCOMPARE(faults::hits(0), 1);
-    QCOMPARE(shownToTheUser(), QStringLiteral("message: %1; ").arg(neustartMeldung));
-    QVERIFY(!openAfterSave);
-    QCOMPARE(einstellungen_DialogTyp, 1);
-    QCOMPARE(readBytes(einstellungsDatei()), settingsFile({1, 0, 0, 80, 1, 0}, QStringLiteral("Spende")));
-    QCOMPARE(readBytes(QStringLiteral("tolvaBonText.txt")), QByteArray("Danke"));
-    QCOMPARE(platform::readBitmapFile(QStringLiteral("logo.bmp")).size(), QSize(8, 8));
+    checkTextLogoAndSettingsSaved(openAfterSave);
+}
+
+void TestEinstellungen::saveOnASmbnetfsShare_data()
+{
+    QTest::addColumn<QString>("datei");   // the file on the share
+    QTest::newRow("settings file") << "diridavuzeru.ini";
+    QTest::newRow("receipt text") << "tolvaBonText.txt";
+    QTest::newRow("logo") << "logo.bmp";
+}
+
+// A file on a Windows share mounted through smbnetfs, which can make no
+// hard links and removes the file at the new name when it is asked to
+// rename a file that is still open, then fails: the save replaces it all
+// the same.
+void TestEinstellungen::saveOnASmbnetfsShare()
+{
+    QFETCH(QString, datei);
+    writeBytes(einstellungsDatei(), settingsFile({5, 0, 0, 80, 1, 0}, QStringLiteral("Alt")));
+
+    const faults::Scope scope;
+    const bool openAfterSave = saveTextLogoAndSettings([&] { faults::playSmbnetfs(datei.toLatin1()); });
+
+    checkTextLogoAndSettingsSaved(openAfterSave);
 }
 
 // An opening that cannot read or even look at a stored file shows the error
