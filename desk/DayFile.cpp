@@ -43,16 +43,18 @@
 //   (O_APPEND), after a look that the file still holds what was read. They
 //   are made such that a reader sees the file's lines unchanged and the new
 //   ones after them, in the file's own encoding (TextList::bytesToAppend).
-// - Ersetzen, only with the lock: the file is written whole from lines
-//   through a temporary file renamed over it, once the file still holds what
-//   was read. It is chosen where lines come back or take the place of lines
-//   changed by hand; where an append would cross a page boundary of the file
-//   (the kernel writes within one page at once, so that neither a kill nor
-//   a full disk can cut such an append, and a replace cannot be cut
-//   either); and where no appended bytes can leave the file's lines as they
-//   are (half a UTF-16 character at its end). Where a failed rename
-//   took the file away (smbnetfs), the new file is written under its name
-//   directly before the write fails.
+// - Ersetzen, only with the lock: the file is replaced whole through a
+//   temporary file renamed over it, once the file still holds what was
+//   read. It is chosen where lines come back or take the place of lines
+//   changed by hand (the file written from its lines); where an append
+//   would cross a page boundary of the file (its bytes and the appended
+//   ones: the kernel writes within one page at once, so that neither a
+//   kill nor a full disk can cut such an append, and a replace cannot be
+//   cut either); and where no appended bytes can leave the file's lines as
+//   they are (half a UTF-16 character at its end: the file written from the
+//   lines a reader sees). Where a failed rename took the file away
+//   (smbnetfs), the new file is written under its name directly before the
+//   write fails.
 // Without the lock every write is Anlegen or Anhaengen: lines that come back
 // go to the file's end with the new one; a line changed by hand stays as the
 // file has it; an append may cross pages; a file that no bytes can follow
@@ -272,17 +274,19 @@ Plan ganzeDatei(Weg weg, QByteArray vorher, const QStringList& zeilen, TextEncod
     return {weg, std::move(vorher), std::move(bytes), {}, std::move(gelesen), {}};
 }
 
-// `neue` after the file's lines: appended where that is safe, else, with
-// the lock, the file written whole.
+// `neue` after the file's lines, in the file's `encoding`: appended where
+// that is safe; else, with the lock, the file replaced by its bytes and the
+// appended ones, or, where no bytes can follow its own, written whole.
 Plan anhaengen(const QString& datei, const QByteArray& vorher, QStringList dateiZeilen, const QStringList& neue,
-               const platform::FileLock& sperre)
+               TextEncoding encoding, const platform::FileLock& sperre)
 {
-    const TextEncoding encoding = TextList::appendEncoding(vorher, transaktionFile->encoding);
     const std::optional<QByteArray> anhang = TextList::bytesToAppend(vorher, neue, transaktionFile->encoding);
     if (!anhang && !sperre.held())
         throw platform::FileError(platform::FileStep::Write, datei, platform::FileFault::NoAppendWithoutLock);
-    if (!anhang || (sperre.held() && !platform::fitsInLastPage(vorher.size(), anhang->size())))
+    if (!anhang)
         return ganzeDatei(Weg::Ersetzen, vorher, dateiZeilen + neue, encoding);
+    if (sperre.held() && !platform::fitsInLastPage(vorher.size(), anhang->size()))
+        return {Weg::Ersetzen, vorher, vorher + *anhang, std::move(dateiZeilen), TextList::asStored(neue, encoding), {}};
     return {Weg::Anhaengen, vorher, *anhang, std::move(dateiZeilen), TextList::asStored(neue, encoding), {}};
 }
 
@@ -300,18 +304,18 @@ Plan planen(const QString& datei, const std::optional<QByteArray>& bytes, const 
     const TextEncoding encoding = TextList::appendEncoding(*bytes, transaktionFile->encoding);
     const QStringList dazu = nochNichtGespeichert(gemerkt, dateiZeilen, encoding) + neue;
     if (!dateiDerListe)   // a file the desk takes anew: its lines count as its own
-        return anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
+        return anhaengen(datei, *bytes, dateiZeilen, dazu, encoding, sperre);
     if (wieGeschrieben) {
-        Plan plan = anhaengen(datei, *bytes, dateiZeilen, dazu, sperre);
+        Plan plan = anhaengen(datei, *bytes, dateiZeilen, dazu, encoding, sperre);
         plan.fremde = transaktionFileFremde;
         return plan;
     }
     // The file changed since this desk wrote it.
     const Liste liste = listeIn(encoding);
     const Abgleich abgleich = abgleichen(liste, dateiZeilen);
-    Plan plan = !abgleich.dateiWeicht ? anhaengen(datei, *bytes, dateiZeilen, dazu, sperre)
+    Plan plan = !abgleich.dateiWeicht ? anhaengen(datei, *bytes, dateiZeilen, dazu, encoding, sperre)
         : sperre.held()               ? ganzeDatei(Weg::Ersetzen, *bytes, abgleich.zeilen + dazu, encoding)
-                                      : anhaengen(datei, *bytes, dateiZeilen, abgleich.verloren + dazu, sperre);
+                                      : anhaengen(datei, *bytes, dateiZeilen, abgleich.verloren + dazu, encoding, sperre);
     plan.fremde = fremdeDanach(liste, TextList::asStored(dazu, encoding), plan);
     return plan;
 }
