@@ -53,10 +53,6 @@ private:
 class WrittenButNotDurable : public FileError {
 public:
     using FileError::FileError;
-    explicit WrittenButNotDurable(const FileError& error)
-        : FileError(error)
-    {
-    }
 };
 
 // A short German reason for an error number of a file operation.
